@@ -6,7 +6,7 @@
 #  - sun_only_erfa: ERFA's eraPlan94 for the Sun on every day of the span;
 #  - the all-days-fit horoscope (25 centuries): MB/s of report and peak memory.
 # Usage: bench/run-search-bench.sh [RUNS]   (median of RUNS runs, default 3)
-# SERIES85: the one the build makes from ephemeris/elp82b, or $SERIES85.
+# SERIES85: the one the build makes from series85/elp82b, or $SERIES85.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-3}"

@@ -6,12 +6,14 @@
 // regroup them.
 
 #include "ephemeris/Lune.h"
+#include "ephemeris/Lune_internal.h"
 
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
+#include "common/constants.h"
 #include "io/format.h"
 #include "io/list.h"
 #include "io/stop.h"
@@ -27,7 +29,7 @@ constexpr int kUnit = 4;
 constexpr const char* kFileName = "SERIES85";
 
 // Arc seconds to radians, and degrees to radians.
-constexpr double kRad = 1.0 / 206264.8062470964;
+constexpr double kRad = 1.0 / kav::kLunarArcsecPerRadian;
 constexpr double kDeg = 3600.0 * kRad;
 
 // Start value in radians of an angle given in degrees, minutes and seconds.
@@ -71,19 +73,13 @@ constexpr double kArgRate[13] = {
 // coefficients of T, T^2, T^3, T^4 (arc seconds per Julian century^k).
 constexpr double kDelStart[4] = {kArgStart[9], kArgStart[10], kArgStart[11], kArgStart[12]};
 constexpr double kDelPoly[4][4] = {
-    {1602961601.4603, -5.8681, 0.006595, -3.184e-05},    // D
-    {129596581.0474, -0.5529, 0.000147, 0.0},            // l'
-    {1717915923.4728, 32.3893, 0.051651, -0.0002447},   // l
-    {1739527263.0983, -12.2505, -0.001021, 4.17e-06},   // F
+    {kArgRate[9], -5.8681, 0.006595, -3.184e-05},    // D
+    {kArgRate[10], -0.5529, 0.000147, 0.0},          // l'
+    {kArgRate[11], 32.3893, 0.051651, -0.0002447},  // l
+    {kArgRate[12], -12.2505, -0.001021, 4.17e-06},  // F
 };
 
-// Truncation thresholds of level 1 by coordinate and power of T (the main
-// problem uses the power-0 column): arc seconds, arc seconds, kilometres.
-constexpr double kBaseThreshold[3][3] = {
-    {0.01, 0.0003, 1e-05},  // longitude
-    {0.01, 0.0003, 1e-05},  // latitude
-    {0.02, 0.0006, 2e-05},  // distance
-};
+using series85::kBaseThreshold;
 
 const char* const kCoordName[3] = {"longitude", "latitude", "distance"};
 
@@ -197,13 +193,8 @@ double coordinate_sum(int c, double T) {
 // The store is emptied first, so that a load that fails half way never leaves
 // a count that covers terms it did not store.
 void load_lunar_series(const std::int32_t& level) {
-  double factor = 0.0;
-  switch (level) {
-    case 1: factor = 1.0; break;
-    case 2: factor = 50.0; break;
-    case 3: factor = 100.0; break;
-    default: throw std::invalid_argument("load_lunar_series: level must be 1, 2 or 3");
-  }
+  if (level < 1 || level > 3) throw std::invalid_argument("load_lunar_series: level must be 1, 2 or 3");
+  const double factor = series85::kLevelFactor[level - 1];
   for (int c = 0; c < 3; ++c) {
     lunar_series.main_count[c] = 0;
     for (int p = 0; p < 3; ++p) lunar_series.pert_count[c][p] = 0;
@@ -214,9 +205,9 @@ void load_lunar_series(const std::int32_t& level) {
   io::write_list(io::console, "    READING THE SERIES");
   io::write_list(io::console, "    WAIT A MOMENT, PLEASE.....");
 
-  static const io::Format header_fmt("(I4)");
-  static const io::Format main_fmt("(I3,4I3,2X,F13.5)");
-  static const io::Format pert_fmt("(I3,13I3,2(2X,F9.5))");
+  static const io::Format header_fmt(series85::kCountFormat);
+  static const io::Format main_fmt(series85::kMainFormat);
+  static const io::Format pert_fmt(series85::kPertFormat);
 
   double threshold[3][3];
   for (int c = 0; c < 3; ++c)
@@ -304,7 +295,7 @@ void load_lunar_series(const std::int32_t& level) {
 
 // V: W1 reduced by fmod (sign of W1 kept) plus the longitude series; the
 // departure point is fixed, the ecliptic that of date.
-void lunar_series_sum(const double& T, double& V, double& U, double& R) {
+void internal::lunar_series_sum(const double& T, double& V, double& U, double& R) {
   const double w1 = (((kW4 * T + kW3) * T + kW2) * T + kW1) * T + kW0;
   V = std::fmod(w1, 1296000.0) + coordinate_sum(0, T);
   U = coordinate_sum(1, T);
@@ -314,7 +305,7 @@ void lunar_series_sum(const double& T, double& V, double& U, double& R) {
 // P = sin(i/2) sin(node), Q = sin(i/2) cos(node) of the ecliptic of date on
 // the ecliptic of J2000 (i its inclination) turn the direction from the one
 // into the other; w = sqrt(1 - P^2 - Q^2). The identity at T = 0.
-void lunar_direction_j2000(const double& T, double (&u)[3], double& R) {
+void internal::lunar_direction_j2000(const double& T, double (&u)[3], double& R) {
   const double tau = T * 0.01;
   double P = 0.0, Q = 0.0;
   for (int i = 9; i >= 0; --i) {
@@ -322,7 +313,7 @@ void lunar_direction_j2000(const double& T, double (&u)[3], double& R) {
     Q = (kQCoef[i] + Q) * tau;
   }
   double V, U;
-  lunar_series_sum(T, V, U, R);
+  internal::lunar_series_sum(T, V, U, R);
   V = V * kRad;
   U = U * kRad;
   const double ux = std::cos(U) * std::cos(V);
@@ -338,11 +329,11 @@ void lunar_direction_j2000(const double& T, double (&u)[3], double& R) {
 // Radians to degrees through arc seconds, as the series are kept.
 void moon_longitude(const double& T, double& lon, double& lat, double& dist) {
   double u[3], R;
-  lunar_direction_j2000(T, u, R);
+  internal::lunar_direction_j2000(T, u, R);
   lon = std::atan2(u[1], u[0]);
   lat = std::asin(u[2]);
-  lon = lon * 206264.8062470964 * 0.0002777777777777778;
-  lat = lat * 206264.8062470964 * 0.0002777777777777778;
+  lon = lon * kav::kLunarArcsecPerRadian * 0.0002777777777777778;
+  lat = lat * kav::kLunarArcsecPerRadian * 0.0002777777777777778;
   lon = std::fmod(lon, 360.0);
   if (lon < 0.0) lon = lon + 360.0;
   dist = R;

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "ephemeris/series85_layout.h"
+
 namespace ephemeris {
 
-inline constexpr int kMainCapacity = 218;  // main-problem terms per coordinate
-inline constexpr int kPertCapacity = 423;  // perturbation terms per coordinate, three powers
+using series85::kMainCapacity;
+using series85::kPertCapacity;
 
 // The truncated series, filled once by load_lunar_series. Coordinates
 // c = 0 longitude, 1 latitude, 2 distance; powers p = 0, 1, 2.
@@ -42,12 +44,5 @@ void load_lunar_series(const std::int32_t& level);
 // dist: km, the raw sum of the distance series. Mean ecliptic and equinox of
 // J2000. Only reads lunar_series (load_lunar_series must have run); no status.
 void moon_longitude(const double& T, double& lon, double& lat, double& dist);
-
-// T as above. The three series sums: V, U in arc seconds on the mean ecliptic
-// of date (V = fmod(W1(T), 1296000) + series, so negative for most T < 0), R in km.
-void lunar_series_sum(const double& T, double& V, double& U, double& R);
-// T as above. u: the Moon's unit direction vector, axes of the mean ecliptic
-// and equinox of J2000; R: km, as lunar_series_sum.
-void lunar_direction_j2000(const double& T, double (&u)[3], double& R);
 
 }  // namespace ephemeris

@@ -1,29 +1,41 @@
-// Geocentric ecliptic longitudes formed from heliocentric states of
-// planet_position, as both programs form them: the Earth is PlanetIndex 3
-// (the Earth-Moon barycentre), only x and y are used.
+// The geocentric ecliptic longitudes of a day, as every program forms them:
+// the Sun and the planets from the heliocentric x and y of planet_position
+// (the Earth is PlanetIndex 3, the Earth-Moon barycentre, computed once a
+// day and its status not examined), the Moon from moon_longitude. Mean
+// ecliptic and equinox of J2000; the day number is the time (no ΔT).
 #pragma once
 
 #include <array>
-#include <cmath>
+#include <cstdint>
 
 namespace ephemeris {
 
-inline constexpr double kPiDouble = 3.141592653589793;
-inline constexpr double kTwoPiDouble = 6.283185307179586;
+// Bodies: the SlotIndex values 1 Mercury, 2 Venus, 3 Sun, 4 Mars,
+// 5 Jupiter, 6 Saturn, 7 Moon; and 8 Uranus (the table program's column).
+inline constexpr std::int32_t kUranus = 8;
 
-// The Sun: the Earth's heliocentric direction reversed. Radians, [0, 2 pi).
-inline double sun_longitude(const std::array<double, 6>& earth) {
-  double lambda = std::atan2(earth[1], earth[0]) - kPiDouble;
-  if (lambda < 0) lambda += kTwoPiDouble;
-  return lambda;
-}
+// One day's positions, computed as they are asked for.
+struct GeocentricDay {
+  double day = 0;                // Julian day, any value
+  bool earth_known = false;      // earth holds the day's Earth
+  std::array<double, 6> earth{};  // heliocentric x, y, z (AU) and rates
+};
 
-// A planet seen from the Earth. Radians, [0, 2 pi).
-inline double planet_longitude(const std::array<double, 6>& planet,
-                               const std::array<double, 6>& earth) {
-  double lambda = std::atan2(planet[1] - earth[1], planet[0] - earth[0]);
-  if (lambda < 0) lambda += kTwoPiDouble;
-  return lambda;
-}
+// A longitude in the two units the programs keep: rad in [0, 2 pi) and deg.
+// For the Sun and the planets deg is rad x kRadToDeg; for the Moon rad is
+// deg x kDegToRad, deg in [0, 360] as moon_longitude gives it.
+struct Longitude {
+  double rad;
+  double deg;
+};
+
+// Starts a day: nothing is computed until a body is asked for.
+void begin_day(GeocentricDay& g, double day);
+
+// The geocentric longitude of a body (above) on g's day; the first call that
+// needs the Earth computes it for the day. The Moon needs the lunar series
+// loaded. Stops with " Wrong planet index" for any other body and with
+// " Error in Kepler equation" when a planet's equation is not solved.
+Longitude geocentric_longitude(GeocentricDay& g, std::int32_t body);
 
 }  // namespace ephemeris

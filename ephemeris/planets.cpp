@@ -13,23 +13,21 @@
 
 #include <cmath>
 
+#include "common/constants.h"
+#include "ephemeris/planets_internal.h"
+
 namespace ephemeris {
 
-static constexpr double kPi = 3.141592653589793;
-static constexpr double kTwoPi = 6.283185307179586;
-static constexpr double kJ2000 = 2451545.0;
-// Julian millennia per day: the double nearest to 1/365250 (the day
-// difference is multiplied by it, never divided by 365250).
-static constexpr double kMillenniaPerDay = 2.737850787132101e-06;
+using kav::kArcsecPerRadian;
+using kav::kJ2000;
+using kav::kMillenniaPerDay;
+using kav::kPi;
+using kav::kTwoPi;
 static constexpr double kArcsecToRad = kPi / 648000.0;
-// Base frequency of the periodic terms, radians per millennium: the
-// single-precision 0.3595362 widened, i.e. 0.35953620076179504, which is not
-// the double 0.3595362.
-static constexpr double kMuFactor = static_cast<double>(0.3595362f);
+using internal::kMuFactor;
 static constexpr double kAmplitudeScale = 1e-7;  // periodic amplitudes are in 1e-7 AU / 1e-7 rad
 // Gaussian gravitational constant as arc seconds per day over arc seconds per radian.
 static constexpr double kGaussArcsecPerDay = 3548.1876069651;
-static constexpr double kArcsecPerRadian = 206264.80624709636;
 static constexpr double kKeplerTolerance = 1e-12;  // radians, on the residual
 static constexpr int kKeplerMaxPasses = 11;        // residual tests; at most 10 corrections
 // Dates accepted without status 3 (Julian days, both included).
@@ -251,8 +249,8 @@ static inline double periodic_term(double multiplier, double mu, double amp_cos,
 //                         after 10 corrections; cos_l, sin_l, rho untouched
 // The start value treats L as the mean anomaly; Newton's corrections remove
 // the error that makes.
-static void kepler_solve(double lambda, double k, double h, double beta, double& cos_l,
-                         double& sin_l, double& rho, bool& failed) {
+void internal::kepler_solve(double lambda, double k, double h, double beta, double& cos_l,
+                            double& sin_l, double& rho, bool& failed) {
   const double l = fmod_two_pi(lambda);
   const double e = std::sqrt(k * k + h * h);
   double f = l + e * (1.0 - e * e / 8.0) * std::sin(l) +
@@ -282,6 +280,7 @@ static void kepler_solve(double lambda, double k, double h, double beta, double&
 }
 
 // State vector from the elements (two-body motion on the osculating orbit).
+// Heliocentric state from osculating elements (planets_internal.h).
 // Given:    a         semi-major axis, AU
 //           lambda    mean longitude, radians
 //           e         eccentricity, 0 <= e < 1
@@ -292,8 +291,9 @@ static void kepler_solve(double lambda, double k, double h, double beta, double&
 // Returned: state     x, y, z (AU), xdot, ydot, zdot (AU/day); mean ecliptic
 //                     and equinox of J2000; not written when failed
 //           failed    Kepler's equation not solved
-static void orbit_state(double a, double lambda, double e, double varpi, double inc, double node,
-                        double inv_mass, std::array<double, 6>& state, bool& failed) {
+void internal::orbit_state(double a, double lambda, double e, double varpi, double inc,
+                           double node, double inv_mass, std::array<double, 6>& state,
+                           bool& failed) {
   const double k = e * std::cos(varpi);
   const double h = e * std::sin(varpi);
   const double sin_half_inc = std::sin(inc / 2.0);
@@ -306,7 +306,7 @@ static void orbit_state(double a, double lambda, double e, double varpi, double 
   double cos_l;
   double sin_l;
   double rho;
-  kepler_solve(lambda, k, h, beta, cos_l, sin_l, rho, failed);
+  internal::kepler_solve(lambda, k, h, beta, cos_l, sin_l, rho, failed);
   if (failed) return;
 
   const double m = p * cos_l - q * sin_l;
@@ -325,13 +325,11 @@ static void orbit_state(double a, double lambda, double e, double varpi, double 
   state[5] = 2.0 * n * c * (p * u + q * v);
 }
 
-// planet_position with the base frequency factor as an argument, so that the
-// arithmetic can also be run with other values of it (the tests use the
-// double 0.3595362 of other implementations). Arguments otherwise as
-// planet_position, whose only caller in the program it is.
-static inline void planet_position_mu(const double& jd, const std::int32_t& planet,
-                                      double mu_factor, double& lon, double& lat, double& r,
-                                      std::array<double, 6>& state, std::int32_t& status) {
+// planet_position with the base frequency factor as an argument
+// (planets_internal.h).
+void internal::planet_position_mu(const double& jd, const std::int32_t& planet,
+                                  double mu_factor, double& lon, double& lat, double& r,
+                                  std::array<double, 6>& state, std::int32_t& status) {
   // Inputs are copied first: an output may share storage with them.
   const double day = jd;
   const std::int32_t body = planet;
@@ -367,7 +365,7 @@ static inline void planet_position_mu(const double& jd, const std::int32_t& plan
   const double inv_mass = 1.0 / kMassRatio[row];
   // orbit_state writes the state only when it succeeds.
   bool failed;
-  orbit_state(a, lambda, e, varpi, inc, node, inv_mass, state, failed);
+  internal::orbit_state(a, lambda, e, varpi, inc, node, inv_mass, state, failed);
   if (failed) {
     status = 2;
     lon = 0.0;
@@ -390,7 +388,7 @@ static inline void planet_position_mu(const double& jd, const std::int32_t& plan
 
 void planet_position(const double& jd, const std::int32_t& planet, double& lon, double& lat,
                      double& r, std::array<double, 6>& state, std::int32_t& status) {
-  planet_position_mu(jd, planet, kMuFactor, lon, lat, r, state, status);
+  internal::planet_position_mu(jd, planet, kMuFactor, lon, lat, r, state, status);
 }
 
 }  // namespace ephemeris

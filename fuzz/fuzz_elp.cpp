@@ -10,12 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ephemeris/series_builder.h"
+#include "series85/series_builder.h"
 #include "fuzz_support.h"
 #include "io/stop.h"
 #include "io/units.h"
 
-namespace sb = ephemeris::series;
+namespace sb = series85;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::enter_work_dir();

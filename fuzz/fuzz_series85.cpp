@@ -21,7 +21,7 @@ void check_loaded() {
   const ephemeris::LunarSeries& s = ephemeris::lunar_series;
   for (int c = 0; c < 3; ++c) {
     const int n = s.main_count[c];
-    fuzzsupport::check(n >= 0 && n <= ephemeris::kMainCapacity, "main-problem count within capacity");
+    fuzzsupport::check(n >= 0 && n <= ephemeris::series85::kMainCapacity, "main-problem count within capacity");
     for (int j = 0; j < n; ++j) {
       fuzzsupport::check(std::isfinite(s.main_amp[c][j]), "finite main-problem amplitude");
       for (int k = 0; k < 5; ++k)
@@ -32,7 +32,7 @@ void check_loaded() {
       fuzzsupport::check(s.pert_count[c][p] >= 0, "perturbation count not negative");
       total += s.pert_count[c][p];
     }
-    fuzzsupport::check(total <= ephemeris::kPertCapacity, "perturbation counts within capacity");
+    fuzzsupport::check(total <= ephemeris::series85::kPertCapacity, "perturbation counts within capacity");
     for (int j = 0; j < total; ++j) {
       fuzzsupport::check(std::isfinite(s.pert_amp[c][j]), "finite perturbation amplitude");
       fuzzsupport::check(std::isfinite(s.pert_phase[c][j][0]) && std::isfinite(s.pert_phase[c][j][1]),

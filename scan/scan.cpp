@@ -5,12 +5,10 @@
 #include <string>
 
 #include "calendar/date.h"
-#include "ephemeris/Lune.h"
+#include "dialogue/menu.h"
 #include "ephemeris/geocentric.h"
-#include "ephemeris/planets.h"
 #include "io/format.h"
 #include "io/list.h"
-#include "io/menu.h"
 #include "io/stop.h"
 #include "io/units.h"
 #include "zodiac/csn.h"
@@ -19,15 +17,12 @@ namespace scan {
 namespace {
 
 constexpr int kTable = 3;  // scan.txt
-constexpr double kJ2000 = 2451545.0;
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kCenturiesPerDay = 2.7378507871321012e-05;
 
 // Columns of a row: SUN, MOON, SATURN, JUPITER, MARS, VENUS, MERCURY, URAN.
 constexpr int kColumns = 8;
-// The planets after the Sun and the column each one fills.
-constexpr std::int32_t kPlanets[6] = {6, 5, 4, 2, 1, 7};
-constexpr int kPlanetColumn[6] = {2, 3, 4, 5, 6, 7};
+// The bodies in the order they are computed, and the column each one fills.
+constexpr std::int32_t kBodies[kColumns] = {3, 6, 5, 4, 2, 1, ephemeris::kUranus, 7};
+constexpr int kBodyColumn[kColumns] = {0, 2, 3, 4, 5, 6, 7, 1};
 
 std::array<double, kColumns> degree_values{};  // cleared at start
 std::array<double, kColumns> scale_values{};
@@ -74,20 +69,10 @@ void write_banner() {
 
 // One row block for the current day.
 void write_day(double day) {
-  double lon, lat, r;
-  std::array<double, 6> earth, planet;
-  std::int32_t status;
-  ephemeris::planet_position(day, 3, lon, lat, r, earth, status);
-  degree_values[0] = ephemeris::sun_longitude(earth) * kRadToDeg;
-  for (int k = 0; k < 6; ++k) {
-    ephemeris::planet_position(day, kPlanets[k], lon, lat, r, planet, status);
-    if (status == 1) io::stop(" Wrong planet index");
-    if (status == 2) io::stop(" Error in Kepler equation");
-    degree_values[kPlanetColumn[k]] = ephemeris::planet_longitude(planet, earth) * kRadToDeg;
-  }
-  const double T = (day - kJ2000) * kCenturiesPerDay;
-  double moon_lat, moon_dist;
-  ephemeris::moon_longitude(T, degree_values[1], moon_lat, moon_dist);
+  ephemeris::GeocentricDay g;
+  ephemeris::begin_day(g, day);
+  for (int k = 0; k < kColumns; ++k)
+    degree_values[kBodyColumn[k]] = ephemeris::geocentric_longitude(g, kBodies[k]).deg;
 
   io::write_list(kTable, kHyphens);
   io::write_fmt(kTable, kJdLine, day);
@@ -131,7 +116,7 @@ void ask_limits(Limits& limits) {
   io::read_list_of(io::console, limits.step);
 }
 
-int menu() { return io::three_way_menu("        2: CHANGE LIMITS", answer); }
+int menu() { return dialogue::three_way_menu("        2: CHANGE LIMITS", answer); }
 
 void write_table(const Limits& limits) {
   write_banner();

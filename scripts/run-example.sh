@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds kavex and kav_scan, and the lunar series file SERIES85 from the
-# ELP 2000-82B files of ephemeris/elp82b, and runs kavex on the example
+# ELP 2000-82B files of series85/elp82b, and runs kavex on the example
 # horoscope examples/input.txt in the folder example-run/.
 set -euo pipefail
 cd "$(dirname "$0")/.."

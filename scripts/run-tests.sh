@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything (SERIES85 included, from ephemeris/elp82b) and runs every
+# Builds everything (SERIES85 included, from series85/elp82b) and runs every
 # test, in three stages:
 #   1. the normal build (build/) and the whole test suite;
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer

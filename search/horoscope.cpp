@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "dialogue/menu.h"
 #include "io/format.h"
 #include "io/list.h"
-#include "io/menu.h"
 #include "io/stop.h"
 #include "io/units.h"
 
@@ -141,7 +141,7 @@ void echo_to_report(const Horoscope& h) {
   io::write_list(kReport, std::string(51, '='));
 }
 
-int menu() { return io::three_way_menu("        2: CHANGE HOROSCOPE", answer); }
+int menu() { return dialogue::three_way_menu("        2: CHANGE HOROSCOPE", answer); }
 
 void obtain_horoscope(Horoscope& h) {
   if (io::try_open(kInput, "input.txt", io::OpenMode::Old)) {

@@ -1,5 +1,7 @@
 #include "search/motion.h"
 
+#include "common/constants.h"
+
 namespace search {
 
 // Largest change of the computed geocentric longitude between consecutive
@@ -18,9 +20,8 @@ const double kMeasuredDailyMotionDeg[7] = {
 
 namespace {
 constexpr double kMargin = 1.05;  // 5 % above the measurement
-constexpr double kDegToRad = 0.017453292519943295;
 }  // namespace
 
-double max_daily_motion(int slot) { return kMeasuredDailyMotionDeg[slot - 1] * kMargin * kDegToRad; }
+double max_daily_motion(int slot) { return kMeasuredDailyMotionDeg[slot - 1] * kMargin * kav::kDegToRad; }
 
 }  // namespace search

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "calendar/date.h"
+#include "common/constants.h"
 #include "io/format.h"
 #include "io/list.h"
 #include "io/units.h"
@@ -13,8 +14,8 @@ namespace {
 
 constexpr int kReport = 3;
 constexpr int kInput = 4;
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kDopusk = 0.08726646259971647;
+using kav::dopusk;
+using kav::kRadToDeg;
 
 constexpr const char* kHeader1 = "       SUN   MOON  SATURN  JUPITER  MARS  VENUS";
 constexpr const char* kHeader2 = "   MERCURY";
@@ -88,7 +89,7 @@ void write_preamble(const SearchSpan& span, const zodiac::SlotDoubles& lower_rad
   io::write_list(kReport, "  ");
   io::write_list(kReport, "           RESULTS OF CALCULATIONS");
   io::write_list(kReport, span.years_text);
-  io::write_fmt(kReport, kDopuskLine, kDopusk * kRadToDeg);
+  io::write_fmt(kReport, kDopuskLine, dopusk * kRadToDeg);
   io::write_list(kReport, "  ");
 }
 

@@ -1,8 +1,7 @@
 #include "search/search.h"
 
-#include "ephemeris/Lune.h"
+#include "common/constants.h"
 #include "ephemeris/geocentric.h"
-#include "ephemeris/planets.h"
 #include "io/stop.h"
 #include "search/report.h"
 #include "zodiac/angle-csn.h"
@@ -14,27 +13,24 @@
 namespace search {
 namespace {
 
-constexpr double kJ2000 = 2451545.0;
-constexpr double kCenturiesPerDay = 2.7378507871321012e-05;
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kDopusk = 0.08726646259971647;  // 5 degrees
+using kav::dopusk;
+using kav::kRadToDeg;
 constexpr double kUndetermined = 100.0;
 constexpr double kOrderTolerance = 1.5;  // degrees, second comparison
-constexpr std::int32_t kProgressStep = 36525;
 
 // The horoscope's body (report order, 0-based) of each slot.
 constexpr int kBodyOfSlot[7] = {6, 5, 0, 4, 3, 2, 1};
-// Planets after the Sun, in the order they are computed.
-constexpr std::int32_t kPlanetOrder[5] = {zodiac::SATURN, zodiac::JUPITER, zodiac::MARS,
-                                          zodiac::VENUS, zodiac::MERCURY};
+// The bodies in the order they are computed and tested.
+constexpr std::int32_t kComputeOrder[7] = {zodiac::SUN,   zodiac::SATURN,  zodiac::JUPITER,
+                                           zodiac::MARS,  zodiac::VENUS,   zodiac::MERCURY,
+                                           zodiac::MOON};
 
 // Is a longitude (radians) inside the slot's stretch widened by dopusk?
 // The limits are passed as copies, since the test rewrites them.
 std::int32_t fits(const Run& run, int slot, double& lon) {
   double lower = run.lower_rad[slot - 1];
   double upper = run.upper_rad[slot - 1];
-  return zodiac::arc_contains(lon, lower, upper, kDopusk);
+  return zodiac::arc_contains(lon, lower, upper, dopusk);
 }
 
 void keep_position(Run& run, int slot, double deg) {
@@ -74,11 +70,6 @@ void check_order(Run& run) {
   }
 }
 
-void progress(const SearchSpan& span, double day) {
-  const std::int32_t n = static_cast<std::int32_t>(day - span.first_day);
-  if (n % kProgressStep == 0) write_progress(span, n / kProgressStep);
-}
-
 }  // namespace
 
 void prepare_run(Horoscope& h, const SearchSpan& span, Run& run) {
@@ -116,32 +107,16 @@ bool examine_day(Run& run, double day) {
   if (run.ird != -1) run.ird = 100;
   run.irdD = 0;
 
-  // The Sun: the Earth's heliocentric direction reversed.
-  double lon, lat, r;
-  std::array<double, 6> earth, planet;
-  std::int32_t status;
-  ephemeris::planet_position(day, 3, lon, lat, r, earth, status);
-  double lambda = ephemeris::sun_longitude(earth);
-  if (fits(run, zodiac::SUN, lambda) == 0) return false;
-  keep_position(run, zodiac::SUN, lambda * kRadToDeg);
-
-  for (const std::int32_t slot : kPlanetOrder) {
-    ephemeris::planet_position(day, slot, lon, lat, r, planet, status);
-    if (status == 1) io::stop(" Wrong planet index");
-    if (status == 2) io::stop(" Error in Kepler equation");
-    lambda = ephemeris::planet_longitude(planet, earth);
-    if (fits(run, slot, lambda) == 0) return false;
-    keep_position(run, slot, lambda * kRadToDeg);
+  ephemeris::GeocentricDay g;
+  ephemeris::begin_day(g, day);
+  for (const std::int32_t slot : kComputeOrder) {
+    const ephemeris::Longitude lon = ephemeris::geocentric_longitude(g, slot);
+    double lambda = lon.rad;
+    const std::int32_t i_OK = fits(run, slot, lambda);
+    if (i_OK == 0) return false;
+    keep_position(run, slot, lon.deg);
+    if (slot == zodiac::MOON && i_OK != 1) io::stop("ERROR: i_OK is wrong");
   }
-
-  const double T = (day - kJ2000) * kCenturiesPerDay;
-  double moon_deg, moon_lat, moon_dist;
-  ephemeris::moon_longitude(T, moon_deg, moon_lat, moon_dist);
-  double moon_rad = moon_deg * kDegToRad;
-  const std::int32_t i_OK = fits(run, zodiac::MOON, moon_rad);
-  if (i_OK == 0) return false;
-  keep_position(run, zodiac::MOON, moon_deg);
-  if (i_OK != 1) io::stop("ERROR: i_OK is wrong");
 
   check_order(run);
   run.irdX = run.irdD + run.ird;
@@ -155,14 +130,6 @@ bool examine_day(Run& run, double day) {
   }
   write_day_report(day, run.pos_deg, run.irdX, sum / count);
   return true;
-}
-
-void search_days_reference(Run& run, const SearchSpan& span, double first_day, double last_day) {
-  for (double day = first_day - 1.0; day < last_day;) {
-    day += 1.0;
-    examine_day(run, day);
-    progress(span, day);
-  }
 }
 
 [[noreturn]] void run_search(Horoscope& h, const SearchSpan& span) {

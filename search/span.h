@@ -6,7 +6,12 @@
 #define KAV_SEARCH_SPAN 25
 #endif
 
+#include <cstdint>
+
 namespace search {
+
+// Days between progress lines: one Julian century.
+inline constexpr std::int32_t kProgressStep = 36525;
 
 struct SearchSpan {
   double first_day;              // first Julian day searched (fraction .0)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ephemeris/Lune.h"
+#include "ephemeris/Lune_internal.h"
 
 namespace {
 
@@ -77,12 +78,12 @@ TEST(LuneEvaluation, LongitudeStaysInRangeFarBeforeAndAfterJ2000) {
   }
   clear_series();
   double V0, U0, R0;
-  ephemeris::lunar_series_sum(0.0, V0, U0, R0);
+  ephemeris::internal::lunar_series_sum(0.0, V0, U0, R0);
   EXPECT_EQ(V0, 785939.95571);  // more than half a turn, left as it is
   // At T = -0.5 the remainder is below minus half a turn (-1061733").
   for (double T : {-1.0, -0.5, T_625500}) {
     double V, U, R;
-    ephemeris::lunar_series_sum(T, V, U, R);
+    ephemeris::internal::lunar_series_sum(T, V, U, R);
     // W1 in long double, reduced towards zero by whole turns.
     const long double w1 = 785939.95571L + 1732559343.73604L * T - 5.8883L * T * T +
                            0.006604L * T * T * T - 3.169e-05L * T * T * T * T;
@@ -122,7 +123,7 @@ TEST(LuneEvaluation, SumsMainProblemAndPowersOfT) {
   };
   for (const Case& cs : cases) {
     double V, U, R;
-    ephemeris::lunar_series_sum(cs.T, V, U, R);
+    ephemeris::internal::lunar_series_sum(cs.T, V, U, R);
     EXPECT_NEAR(U, cs.want, 1e-13) << "T = " << cs.T;
     EXPECT_NEAR(R, cs.want, 1e-13) << "T = " << cs.T;
   }
@@ -130,7 +131,7 @@ TEST(LuneEvaluation, SumsMainProblemAndPowersOfT) {
   lunar_series.main_count[1] = 0;
   lunar_series.main_count[2] = -1;
   double V, U, R;
-  ephemeris::lunar_series_sum(0.0, V, U, R);
+  ephemeris::internal::lunar_series_sum(0.0, V, U, R);
   EXPECT_EQ(U, 2.0);
   EXPECT_EQ(R, 2.0);
 }
@@ -140,7 +141,7 @@ TEST(LuneEvaluation, SumsMainProblemAndPowersOfT) {
 TEST(LuneEvaluation, RotationIsTheIdentityAtJ2000AndKeepsUnitLength) {
   small_series();
   double V, U, R;
-  ephemeris::lunar_series_sum(0.0, V, U, R);
+  ephemeris::internal::lunar_series_sum(0.0, V, U, R);
   double lon, lat, dist;
   moon_longitude(0.0, lon, lat, dist);
   EXPECT_NEAR(lon, std::fmod(V / 3600.0 + 720.0, 360.0), 1e-11);
@@ -149,7 +150,7 @@ TEST(LuneEvaluation, RotationIsTheIdentityAtJ2000AndKeepsUnitLength) {
 
   for (double T : {-50.0, -3.3, 0.0, 0.7, 20.0}) {
     double u[3], r;
-    ephemeris::lunar_direction_j2000(T, u, r);
+    ephemeris::internal::lunar_direction_j2000(T, u, r);
     EXPECT_NEAR(u[0] * u[0] + u[1] * u[1] + u[2] * u[2], 1.0, 4e-16) << "T = " << T;
   }
 }

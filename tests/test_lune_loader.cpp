@@ -474,10 +474,10 @@ TEST_F(LuneLoader, CapacityIsCheckedOnTheTermsKept) {
       }
       EXPECT_EQ(lunar_series.pert_phase[0][0][0], 0.0);
       for (int c = 0; c < 3; ++c) {
-        EXPECT_LE(lunar_series.main_count[c], ephemeris::kMainCapacity);
+        EXPECT_LE(lunar_series.main_count[c], ephemeris::series85::kMainCapacity);
         EXPECT_LE(lunar_series.pert_count[c][0] + lunar_series.pert_count[c][1] +
                       lunar_series.pert_count[c][2],
-                  ephemeris::kPertCapacity);
+                  ephemeris::series85::kPertCapacity);
       }
     }
     reset_units();

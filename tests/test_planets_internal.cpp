@@ -1,8 +1,7 @@
 // The file-local parts of module planets: the base frequency factor, the
 // arithmetic run with ERFA's factor, and Kepler's equation at its iteration
-// limit. This target compiles ephemeris/planets.cpp itself (it does not link
-// kav_ephemeris) to reach the routines that are private to it.
-#include "ephemeris/planets.cpp"
+// limit, reached through the module's internal header.
+#include "ephemeris/planets_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ephemeris/planets.h"
 #include "planets_reference.h"
 
 namespace {
@@ -21,9 +21,9 @@ using planets_test::ReferenceRow;
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(PlanetsInternal, BaseFrequencyIsTheWidenedSinglePrecisionValue) {
-  EXPECT_TRUE(same_bits(ephemeris::kMuFactor, static_cast<double>(0.3595362f)));
-  EXPECT_TRUE(same_bits(ephemeris::kMuFactor, 0.35953620076179504));
-  EXPECT_NE(ephemeris::kMuFactor, 0.3595362);
+  EXPECT_TRUE(same_bits(ephemeris::internal::kMuFactor, static_cast<double>(0.3595362f)));
+  EXPECT_TRUE(same_bits(ephemeris::internal::kMuFactor, 0.35953620076179504));
+  EXPECT_NE(ephemeris::internal::kMuFactor, 0.3595362);
 }
 
 struct Result {
@@ -36,7 +36,7 @@ struct Result {
 
 Result position_mu(double jd, std::int32_t planet, double mu_factor) {
   Result out;
-  ephemeris::planet_position_mu(jd, planet, mu_factor, out.lon, out.lat, out.r, out.state,
+  ephemeris::internal::planet_position_mu(jd, planet, mu_factor, out.lon, out.lat, out.r, out.state,
                                 out.status);
   return out;
 }
@@ -125,7 +125,7 @@ TEST(PlanetsInternal, KeplerSolveAtTheIterationLimit) {
     const double beta = 1.0 / (1.0 + std::sqrt(1.0 - c.h * c.h - c.k * c.k));
     double cos_l = 77.0, sin_l = 78.0, rho = 79.0;
     bool failed = !c.failed;
-    ephemeris::kepler_solve(c.lambda, c.k, c.h, beta, cos_l, sin_l, rho, failed);
+    ephemeris::internal::kepler_solve(c.lambda, c.k, c.h, beta, cos_l, sin_l, rho, failed);
     EXPECT_EQ(failed, c.failed) << c.name;
     if (c.failed) {
       EXPECT_EQ(cos_l, 77.0) << c.name;
@@ -144,7 +144,7 @@ TEST(PlanetsInternal, OrbitStateWritesNothingWhenKeplerFails) {
   std::array<double, 6> pv = {1, 2, 3, 4, 5, 6};
   bool failed = false;
   // Same orbit shape as the failing case above: e = 0.9, varpi = 45 degrees.
-  ephemeris::orbit_state(1.0, 0.16755160819145562, 0.9, 0.7853981633974483, 0.1, 0.2, 0.0, pv,
+  ephemeris::internal::orbit_state(1.0, 0.16755160819145562, 0.9, 0.7853981633974483, 0.1, 0.2, 0.0, pv,
                          failed);
   EXPECT_TRUE(failed);
   for (int c = 0; c < 6; ++c) EXPECT_EQ(pv[c], c + 1.0);

@@ -8,15 +8,16 @@
 #include <random>
 #include <string>
 
+#include "common/constants.h"
 #include "ephemeris/Lune.h"
 #include "ephemeris/geocentric.h"
-#include "ephemeris/planets.h"
 #include "io/stop.h"
 #include "io/units.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "support.h"
 #include "zodiac/csn.h"
+#include "zodiac/slots.h"
 
 namespace {
 
@@ -74,20 +75,13 @@ class Equivalence : public ::testing::Test {
 
 // Geocentric longitudes (degrees) of the bodies on a day, report order.
 std::array<double, 7> positions(double day) {
-  constexpr double kRadToDeg = 57.29577951308232;
-  double lon, lat, r;
-  std::array<double, 6> earth, planet;
-  std::int32_t status;
-  ephemeris::planet_position(day, 3, lon, lat, r, earth, status);
+  // Slot of each body of the report order.
+  constexpr int kSlotOfBody[7] = {zodiac::SUN,  zodiac::MOON,  zodiac::SATURN, zodiac::JUPITER,
+                                  zodiac::MARS, zodiac::VENUS, zodiac::MERCURY};
+  ephemeris::GeocentricDay g;
+  ephemeris::begin_day(g, day);
   std::array<double, 7> p{};
-  p[0] = ephemeris::sun_longitude(earth) * kRadToDeg;
-  const int planet_of_body[7] = {0, 0, 6, 5, 4, 2, 1};
-  for (int b = 2; b < 7; ++b) {
-    ephemeris::planet_position(day, planet_of_body[b], lon, lat, r, planet, status);
-    p[b] = ephemeris::planet_longitude(planet, earth) * kRadToDeg;
-  }
-  double mlat, mdist;
-  ephemeris::moon_longitude((day - 2451545.0) * 2.7378507871321012e-05, p[1], mlat, mdist);
+  for (int b = 0; b < 7; ++b) p[b] = ephemeris::geocentric_longitude(g, kSlotOfBody[b]).deg;
   return p;
 }
 
@@ -175,7 +169,7 @@ TEST_F(Equivalence, NoFittingDayAndProgressLines) {
 TEST_F(Equivalence, BodyExactlyOnAWidenedLimit) {
   // Limits chosen so that a body's computed longitude on day D equals the
   // widened limit bit for bit: the day fits through the "<=" of the test.
-  constexpr double kDopusk = 0.08726646259971647;
+  constexpr double kDopusk = kav::dopusk;
   const double D = 2100000.0;
   const auto p = positions(D);
   const Horoscope h = around(D, 0.5, true);

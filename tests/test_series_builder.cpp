@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ephemeris/series_builder.h"
+#include "series85/series_builder.h"
 #include "io/stop.h"
 #include "io/units.h"
 #include "process.h"
@@ -23,7 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace sb = ephemeris::series;
+namespace sb = series85;
 using testsupport::file_records;
 using testsupport::read_file;
 using testsupport::Sandbox;

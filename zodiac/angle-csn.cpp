@@ -1,12 +1,13 @@
 #include "zodiac/angle-csn.h"
 
+#include "common/constants.h"
 #include "io/stop.h"
 #include "zodiac/csn.h"
 
 namespace zodiac {
 namespace {
 
-constexpr double pi_single = static_cast<double>(3.1415927f);
+constexpr double pi_single = kav::kPiSingle;
 
 }  // namespace
 

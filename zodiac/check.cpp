@@ -1,11 +1,12 @@
 #include "zodiac/check.h"
 
+#include "common/constants.h"
 #include "io/stop.h"
 
 namespace zodiac {
 namespace {
 
-constexpr double two_pi_single = 2.0 * static_cast<double>(3.1415927f);
+constexpr double two_pi_single = kav::kTwoPiSingle;
 
 // One turn added when negative, then one removed when a turn or more.
 void normalise(double& a) {

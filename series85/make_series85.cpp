@@ -22,14 +22,14 @@
 #include <string_view>
 #include <vector>
 
-#include "ephemeris/series_builder.h"
+#include "series85/series_builder.h"
 #include "io/format.h"
 #include "io/stop.h"
 #include "io/units.h"
 
 namespace {
 
-namespace sb = ephemeris::series;
+namespace sb = series85;
 
 constexpr int kInUnit = 4;
 constexpr int kOutUnit = 3;

@@ -1,4 +1,4 @@
-#include "ephemeris/series_builder.h"
+#include "series85/series_builder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,22 +7,19 @@
 #include <span>
 #include <string_view>
 
+#include "ephemeris/series85_layout.h"
 #include "io/format.h"
 #include "io/number_text.h"
 #include "io/stop.h"
 #include "io/units.h"
 
-namespace ephemeris::series {
+namespace series85 {
 namespace {
 
-// Level-1 truncation thresholds of the lunar loader by coordinate and power of
-// T (the main problem uses the power-0 column): arc seconds, arc seconds, km.
-constexpr double kBaseThreshold[3][3] = {
-    {0.01, 0.0003, 1e-05},  // longitude
-    {0.01, 0.0003, 1e-05},  // latitude
-    {0.02, 0.0006, 2e-05},  // distance
-};
-constexpr double kLevelFactor[3] = {1.0, 50.0, 100.0};
+namespace layout = ephemeris::series85;
+
+using ephemeris::series85::kBaseThreshold;
+using ephemeris::series85::kLevelFactor;
 
 // DE200/LE200 fit of ELP 2000-82B: the corrections of the constants of the
 // catalogue's reference subroutine.
@@ -296,11 +293,11 @@ void build_series(const ElpTerms& terms, Series& series, std::int32_t& merged) {
 }
 
 void write_series(int unit, const Series& series) {
-  static const io::Format header_fmt("(I4)");
+  static const io::Format header_fmt(layout::kCountFormat);
   // Reals in the convention of C's "%.5f": leading zero below 1 (LZP),
   // decimals rounded to the nearest from the binary value (RN).
-  static const io::Format main_fmt("(LZP,RN,I3,4I3,2X,F13.5)");
-  static const io::Format pert_fmt("(LZP,RN,I3,13I3,2(2X,F9.5))");
+  static const io::Format main_fmt(std::string("(LZP,RN,") + (layout::kMainFormat + 1));
+  static const io::Format pert_fmt(std::string("(LZP,RN,") + (layout::kPertFormat + 1));
   auto header = [&](std::size_t n) {
     const io::Value v[] = {io::Value(static_cast<std::int32_t>(n))};
     io::write_fmt_values(unit, header_fmt, v);
@@ -329,9 +326,9 @@ void write_series(int unit, const Series& series) {
 }
 
 void count_kept(int unit, const std::string& path, BlockCounts& counts) {
-  static const io::Format header_fmt("(I4)");
-  static const io::Format main_fmt("(I3,4I3,2X,F13.5)");
-  static const io::Format pert_fmt("(I3,13I3,2(2X,F9.5))");
+  static const io::Format header_fmt(layout::kCountFormat);
+  static const io::Format main_fmt(layout::kMainFormat);
+  static const io::Format pert_fmt(layout::kPertFormat);
   io::open(unit, path, io::OpenMode::Old);
   std::int32_t n = 0, seq = 0, mult[13] = {};
   double phase = 0.0, amp = 0.0;
@@ -343,7 +340,7 @@ void count_kept(int unit, const std::string& path, BlockCounts& counts) {
       io::fvar(mult[3]),  io::fvar(mult[4]),  io::fvar(mult[5]), io::fvar(mult[6]),
       io::fvar(mult[7]),  io::fvar(mult[8]),  io::fvar(mult[9]), io::fvar(mult[10]),
       io::fvar(mult[11]), io::fvar(mult[12]), io::fvar(phase),   io::fvar(amp)};
-  for (int block = 0; block < 12; ++block) {
+  for (int block = 0; block < layout::kBlocks; ++block) {
     const int c = block % 3;
     const int p = block < 3 ? 0 : (block - 3) / 3;
     io::read_fmt(unit, header_fmt, header_vars);
@@ -367,4 +364,4 @@ void count_kept(int unit, const std::string& path, BlockCounts& counts) {
   io::close(unit);
 }
 
-}  // namespace ephemeris::series
+}  // namespace series85

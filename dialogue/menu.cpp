@@ -1,4 +1,4 @@
-#include "io/menu.h"
+#include "dialogue/menu.h"
 
 #include <string>
 
@@ -7,7 +7,14 @@
 #include "io/stop.h"
 #include "io/units.h"
 
-namespace io {
+namespace dialogue {
+
+using io::console;
+using io::FmtVar;
+using io::Format;
+using io::fvar;
+using io::read_fmt;
+using io::write_list;
 
 int three_way_menu(std::string_view change_line, char& answer) {
   static const Format kAnswer("(A)");
@@ -24,8 +31,8 @@ int three_way_menu(std::string_view change_line, char& answer) {
     write_list(console, " WRONG SELECTION - MUST BE 1, 2 or 3");
   }
   const int selection = answer - '0';
-  if (selection == 3) stop("TERMINATED BY USER");
+  if (selection == 3) io::stop("TERMINATED BY USER");
   return selection;
 }
 
-}  // namespace io
+}  // namespace dialogue

@@ -15,9 +15,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "ephemeris/Lune.h"
+#include "common/constants.h"
 #include "ephemeris/geocentric.h"
-#include "ephemeris/planets.h"
 #include "search/motion.h"
 #include "search/report.h"
 #include "search/search.h"
@@ -26,11 +25,7 @@
 namespace search {
 namespace {
 
-constexpr double kDopusk = 0.08726646259971647;
-constexpr double kJ2000 = 2451545.0;
-constexpr double kCenturiesPerDay = 2.7378507871321012e-05;
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr std::int32_t kProgressStep = 36525;
+using kav::dopusk;
 // Rounding allowance on a distance in radians (the normalisations of the
 // stretch use the single-precision 2 pi, 1.7e-7 above the double one).
 constexpr double kDistanceSlack = 1e-6;
@@ -50,7 +45,7 @@ Stretch stretch_of(const Run& run, int slot) {
     s.whole = true;
     return s;
   }
-  zodiac::arc_contains(angle, lower, upper, kDopusk);  // leaves the limits as it tests them
+  zodiac::arc_contains(angle, lower, upper, dopusk);  // leaves the limits as it tests them
   s.lower = lower;
   s.upper = upper;
   s.empty = lower == upper;
@@ -62,9 +57,9 @@ Stretch stretch_of(const Run& run, int slot) {
 double days_outside(const Stretch& s, double angle, double max_motion) {
   if (s.empty) return HUGE_VAL;
   double ahead = s.lower - angle;  // forward to the start of the stretch
-  if (ahead < 0) ahead += ephemeris::kTwoPiDouble;
+  if (ahead < 0) ahead += kav::kTwoPi;
   double behind = angle - s.upper;  // back to its end
-  if (behind < 0) behind += ephemeris::kTwoPiDouble;
+  if (behind < 0) behind += kav::kTwoPi;
   const double d = std::min(ahead, behind) - kDistanceSlack;
   return std::max(1.0, std::floor(d / max_motion));
 }
@@ -79,7 +74,7 @@ struct Filter {
 // Tests one body on `day` at `angle`; when it is outside, records how long it stays so.
 bool inside(Filter& f, const Run& run, int slot, double day, double angle) {
   double a = angle, lower = run.lower_rad[slot - 1], upper = run.upper_rad[slot - 1];
-  if (zodiac::arc_contains(a, lower, upper, kDopusk) != 0) return true;
+  if (zodiac::arc_contains(a, lower, upper, dopusk) != 0) return true;
   f.next_day[slot - 1] = day + days_outside(f.stretch[slot - 1], angle, f.max_motion[slot - 1]);
   return false;
 }
@@ -89,26 +84,18 @@ bool inside(Filter& f, const Run& run, int slot, double day, double angle) {
 // and the Moon only when all of them are inside. Bodies whose stretch is the
 // whole circle are not computed (nor the Earth, when none is needed).
 bool may_fit(Filter& f, const Run& run, double day) {
+  ephemeris::GeocentricDay g;
+  ephemeris::begin_day(g, day);
   bool all = true;
   if (!f.planets_whole) {
-    double lon, lat, r;
-    std::array<double, 6> earth, planet;
-    std::int32_t status;
-    ephemeris::planet_position(day, 3, lon, lat, r, earth, status);
-    all = inside(f, run, zodiac::SUN, day, ephemeris::sun_longitude(earth));
-    for (const std::int32_t slot : {zodiac::SATURN, zodiac::JUPITER, zodiac::MARS, zodiac::VENUS,
-                                    zodiac::MERCURY}) {
-      if (f.stretch[slot - 1].whole) continue;
-      ephemeris::planet_position(day, slot, lon, lat, r, planet, status);
-      if (status == 1 || status == 2) return true;  // let the examination stop as it must
-      all = inside(f, run, slot, day, ephemeris::planet_longitude(planet, earth)) && all;
+    for (const std::int32_t slot : {zodiac::SUN, zodiac::SATURN, zodiac::JUPITER, zodiac::MARS,
+                                    zodiac::VENUS, zodiac::MERCURY}) {
+      if (slot != zodiac::SUN && f.stretch[slot - 1].whole) continue;
+      all = inside(f, run, slot, day, ephemeris::geocentric_longitude(g, slot).rad) && all;
     }
   }
   if (!all || f.stretch[zodiac::MOON - 1].whole) return all;
-  const double T = (day - kJ2000) * kCenturiesPerDay;
-  double moon_deg, moon_lat, moon_dist;
-  ephemeris::moon_longitude(T, moon_deg, moon_lat, moon_dist);
-  return inside(f, run, zodiac::MOON, day, moon_deg * kDegToRad);
+  return inside(f, run, zodiac::MOON, day, ephemeris::geocentric_longitude(g, zodiac::MOON).rad);
 }
 
 }  // namespace
@@ -141,10 +128,10 @@ void search_days(Run& run, const SearchSpan& span, double first_day, double last
       day = candidate;
       continue;
     }
-    if (may_fit(f, run, day)) {
-      progress_through(day - 1.0);
-      examine_day(run, day);
-    }
+    // The progress lines of the days before come first, whether the day
+    // fits or a stop arises on it, as in the straightforward loop.
+    progress_through(day - 1.0);
+    if (may_fit(f, run, day)) examine_day(run, day);
     progress_through(day);
     day += 1.0;
   }

@@ -1,5 +1,6 @@
 // Building SERIES85 from the 36 series files of the lunar solution
-// ELP 2000-82B (ELP1 .. ELP36, see ephemeris/elp82b/README.md).
+// ELP 2000-82B (ELP1 .. ELP36, see series85/elp82b/README.md); the file's
+// layout, capacities and thresholds are in ephemeris/series85_layout.h.
 //
 // The steps, each a plain procedure: read the files (read_elp_file), fold the
 // DE200/LE200 fit into the main-problem amplitudes (fitted_amplitude), merge
@@ -15,11 +16,14 @@
 #include <string>
 #include <vector>
 
-namespace ephemeris::series {
+#include "ephemeris/series85_layout.h"
+
+namespace series85 {
 
 inline constexpr int kElpFiles = 36;
-inline constexpr int kMainKept = 218;  // main-problem terms per coordinate
-inline constexpr int kPertKept = 423;  // perturbation terms per coordinate, three powers
+// Terms written per coordinate: as many as the loader keeps at most.
+inline constexpr int kMainKept = ephemeris::series85::kMainCapacity;
+inline constexpr int kPertKept = ephemeris::series85::kPertCapacity;
 
 // Record layouts of the ELP files.
 enum class ElpLayout {
@@ -125,4 +129,4 @@ struct BlockCounts {
 // kept). Stops like read_elp_file on a missing file or an unreadable record.
 void count_kept(int unit, const std::string& path, BlockCounts& counts);
 
-}  // namespace ephemeris::series
+}  // namespace series85

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace io {
+namespace dialogue {
 
 // change_line: the text of the second choice, e.g. "        2: CHANGE LIMITS".
 // answer: the program's answer character; it receives the first character of
@@ -13,4 +13,4 @@ namespace io {
 // again. End of console input ends with the run-time error report.
 int three_way_menu(std::string_view change_line, char& answer);
 
-}  // namespace io
+}  // namespace dialogue

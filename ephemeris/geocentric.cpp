@@ -1,0 +1,66 @@
+#include "ephemeris/geocentric.h"
+
+#include <cmath>
+
+#include "common/constants.h"
+#include "ephemeris/Lune.h"
+#include "ephemeris/planets.h"
+#include "io/stop.h"
+
+namespace ephemeris {
+namespace {
+
+// PlanetIndex of each body (index: body - 1); the Sun is the Earth reversed.
+constexpr std::int32_t kPlanetIndex[8] = {1, 2, 3, 4, 5, 6, 0, 7};
+constexpr std::int32_t kSun = 3;
+constexpr std::int32_t kMoon = 7;
+
+// Brought into [0, 2 pi) by one turn added when negative.
+double into_turn(double lambda) {
+  if (lambda < 0) lambda += kav::kTwoPi;
+  return lambda;
+}
+
+const std::array<double, 6>& earth_of(GeocentricDay& g) {
+  if (!g.earth_known) {
+    double lon, lat, r;
+    std::int32_t status;
+    planet_position(g.day, 3, lon, lat, r, g.earth, status);
+    g.earth_known = true;
+  }
+  return g.earth;
+}
+
+}  // namespace
+
+void begin_day(GeocentricDay& g, double day) {
+  g.day = day;
+  g.earth_known = false;
+}
+
+Longitude geocentric_longitude(GeocentricDay& g, std::int32_t body) {
+  if (body == kMoon) {
+    const double T = (g.day - kav::kJ2000) * kav::kCenturiesPerDay;
+    double deg, lat, dist;
+    moon_longitude(T, deg, lat, dist);
+    return {deg * kav::kDegToRad, deg};
+  }
+  if (body < 1 || body > 8) io::stop(" Wrong planet index");
+  const std::array<double, 6>& earth = earth_of(g);
+  double lambda;
+  if (body == kSun) {
+    // The Earth's heliocentric direction reversed.
+    lambda = into_turn(std::atan2(earth[1], earth[0]) - kav::kPi);
+  } else {
+    double lon, lat, r;
+    std::array<double, 6> planet;
+    std::int32_t status;
+    planet_position(g.day, kPlanetIndex[body - 1], lon, lat, r, planet, status);
+    if (status == 1) io::stop(" Wrong planet index");
+    if (status == 2) io::stop(" Error in Kepler equation");
+    lambda = into_turn(std::atan2(planet[1] - earth[1], planet[0] - earth[0]));
+  }
+  return {lambda, lambda * kav::kRadToDeg};
+}
+
+}  // namespace ephemeris
