@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <span>
 #include <string_view>
 
+#include "common/constants.h"
 #include "ephemeris/series85_layout.h"
 #include "io/format.h"
 #include "io/number_text.h"
@@ -23,7 +23,7 @@ using ephemeris::series85::kLevelFactor;
 
 // DE200/LE200 fit of ELP 2000-82B: the corrections of the constants of the
 // catalogue's reference subroutine.
-constexpr double kRadSec = 648000.0 / std::numbers::pi;  // arc seconds per radian
+constexpr double kRadSec = kav::kArcsecPerRadian;
 constexpr double kW1Rate = 1732559343.73604;              // ″ per Julian century
 constexpr double kAm = 0.074801329518;
 constexpr double kAlfa = 0.002571881335;
@@ -34,8 +34,8 @@ constexpr double kDeltaGamma = -0.08066 / kRadSec;
 constexpr double kDeltaNp = -0.06424 / kW1Rate;
 constexpr double kDeltaEp = -0.12879 / kRadSec;
 
-constexpr double kDegToRad = std::numbers::pi / 180.0;
-constexpr double kRadToDeg = 180.0 / std::numbers::pi;
+using kav::kDegToRad;
+using kav::kRadToDeg;
 
 // Place of each multiplier of the two planetary layouts among the 13
 // (Me V T Ma J S U N zeta D l' l F = 0 .. 12), and of zeta D l' l F.
