@@ -6,24 +6,18 @@
 #include "search/horoscope.h"
 #include "search/span.h"
 #include "zodiac/slots.h"
+#include "zodiac/verdict.h"
 
 namespace search {
 
-// Working state of a run, by slot (Mercury, Venus, Sun, Mars, Jupiter,
-// Saturn, Moon). Angles: *_rad radians, *_deg degrees, ecliptic of J2000.
-struct Run {
-  zodiac::SlotDoubles lower_rad{};
-  zodiac::SlotDoubles upper_rad{};
-  zodiac::SlotDoubles best_deg{};  // unset for a best point that is not determined
+// Working state of a run: the prepared horoscope (limits, best points,
+// reference body, order of the best points; ird is -1 for a run whose order
+// is not determined) and the day under examination, by slot (Mercury, Venus,
+// Sun, Mars, Jupiter, Saturn, Moon). Degrees, ecliptic of J2000.
+struct Run : zodiac::Prepared {
   zodiac::SlotDoubles pos_deg{};
-  zodiac::SlotDoubles dist_deg{10000, 10000, 10000, 10000, 10000, 10000, 10000};
-  zodiac::SlotInts iund{};
-  zodiac::SlotInts order_best{}, order_now{}, order_tol{};
-  std::int32_t ipr = 0;
-  std::int32_t ird = 0;
   std::int32_t irdD = 0;
   std::int32_t irdX = 0;
-  std::int32_t undetermined = 0;
 };
 
 // Run preparation: the start banner, the limits and best points as
