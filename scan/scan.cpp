@@ -81,8 +81,8 @@ void write_day(double day) {
   degree_values[0] = ephemeris::sun_longitude(earth) * kRadToDeg;
   for (int k = 0; k < 6; ++k) {
     ephemeris::planet_position(day, kPlanets[k], lon, lat, r, planet, status);
-    if (status == 1) io::stop(" Wrong planet index");
-    if (status == 2) io::stop(" Error in Kepler equation");
+    if (status == 1) io::failure_stop(" Wrong planet index");
+    if (status == 2) io::failure_stop(" Error in Kepler equation");
     degree_values[kPlanetColumn[k]] = ephemeris::planet_longitude(planet, earth) * kRadToDeg;
   }
   const double T = (day - kJ2000) * kCenturiesPerDay;
@@ -138,7 +138,7 @@ void write_table(const Limits& limits) {
   // A step of 0 ends here with the floating-point report.
   const double quotient = (limits.last_day - limits.first_day) / limits.step;
   if (quotient >= 2147483647.0)
-    io::stop("TOO MANY ROWS: (LAST DAY - FIRST DAY) / STEP MUST BE BELOW 2147483647");
+    io::failure_stop("TOO MANY ROWS: (LAST DAY - FIRST DAY) / STEP MUST BE BELOW 2147483647");
   // Far below zero there is no row either; the count is not formed then.
   const std::int64_t rows =
       quotient <= -2147483648.0 ? 0 : static_cast<std::int64_t>(static_cast<std::int32_t>(quotient)) + 1;

@@ -57,7 +57,7 @@ void check_order(Run& run) {
   zodiac::compare_orders(run.iund, run.ipr, run.order_best, run.order_now, run.ird);
   if (run.ird != 0 && run.ird != 1) {
     write_order_error("ERROR!!! ird= ", run.ird);
-    io::stop();
+    io::failure_stop();
   }
   if (run.ird == 1) {
     zodiac::planet_order(run.pos_deg, run.iund, run.ipr, kOrderTolerance, run.order_tol, groups);
@@ -68,7 +68,7 @@ void check_order(Run& run) {
       run.irdD = run.irdD * 10;
       if (run.irdD != 0 && run.irdD != 10) {
         write_order_error("ERROR!!! irdD= ", run.irdD);
-        io::stop();
+        io::failure_stop();
       }
     }
   }
@@ -102,7 +102,7 @@ void prepare_run(Horoscope& h, const SearchSpan& span, Run& run) {
     if (run.iund[slot - 1] == 0) run.ipr = slot;
   if (run.ipr == 0) {
     write_iund_error();
-    io::stop();
+    io::failure_stop();
   }
   run.ird = 100;
   if (run.undetermined >= 5) run.ird = -1;
@@ -127,8 +127,8 @@ bool examine_day(Run& run, double day) {
 
   for (const std::int32_t slot : kPlanetOrder) {
     ephemeris::planet_position(day, slot, lon, lat, r, planet, status);
-    if (status == 1) io::stop(" Wrong planet index");
-    if (status == 2) io::stop(" Error in Kepler equation");
+    if (status == 1) io::failure_stop(" Wrong planet index");
+    if (status == 2) io::failure_stop(" Error in Kepler equation");
     lambda = ephemeris::planet_longitude(planet, earth);
     if (fits(run, slot, lambda) == 0) return false;
     keep_position(run, slot, lambda * kRadToDeg);
@@ -141,7 +141,7 @@ bool examine_day(Run& run, double day) {
   const std::int32_t i_OK = fits(run, zodiac::MOON, moon_rad);
   if (i_OK == 0) return false;
   keep_position(run, zodiac::MOON, moon_deg);
-  if (i_OK != 1) io::stop("ERROR: i_OK is wrong");
+  if (i_OK != 1) io::failure_stop("ERROR: i_OK is wrong");
 
   check_order(run);
   run.irdX = run.irdD + run.ird;
