@@ -18,7 +18,7 @@ namespace calendar {
 //   1. Julian calendar throughout, carried backwards, no reform in 1582: every
 //      year divisible by 4 is a leap year, century years and negative years
 //      included (-4700, -4, 0 are leap years).
-//   2. Stops, with year, month and day left untouched:
+//   2. Failure stops (status 1), with year, month and day left untouched:
 //        jd < 4383.0 or jd not a number -> "SUBROUTINE DATE: year must be >=-4700!"
 //        jd >= 2524608.0                -> "SUBROUTINE DATE: year must be <=+2200!"
 //      1 January 2200 is already refused although the message names 2200.

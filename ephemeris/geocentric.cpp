@@ -45,7 +45,7 @@ Longitude geocentric_longitude(GeocentricDay& g, std::int32_t body) {
     moon_longitude(T, deg, lat, dist);
     return {deg * kav::kDegToRad, deg};
   }
-  if (body < 1 || body > 8) io::stop(" Wrong planet index");
+  if (body < 1 || body > 8) io::failure_stop(" Wrong planet index");
   const std::array<double, 6>& earth = earth_of(g);
   double lambda;
   if (body == kSun) {
@@ -56,8 +56,8 @@ Longitude geocentric_longitude(GeocentricDay& g, std::int32_t body) {
     std::array<double, 6> planet;
     std::int32_t status;
     planet_position(g.day, kPlanetIndex[body - 1], lon, lat, r, planet, status);
-    if (status == 1) io::stop(" Wrong planet index");
-    if (status == 2) io::stop(" Error in Kepler equation");
+    if (status == 1) io::failure_stop(" Wrong planet index");
+    if (status == 2) io::failure_stop(" Error in Kepler equation");
     lambda = into_turn(std::atan2(planet[1] - earth[1], planet[0] - earth[0]));
   }
   return {lambda, lambda * kav::kRadToDeg};

@@ -17,6 +17,12 @@ void stop(std::string_view message) { throw Stop{Stop::Kind::Message, std::strin
 
 void stop() { throw Stop{Stop::Kind::Plain, {}}; }
 
+void failure_stop(std::string_view message) {
+  throw Stop{Stop::Kind::Message, std::string(message), true};
+}
+
+void failure_stop() { throw Stop{Stop::Kind::Plain, {}, true}; }
+
 namespace {
 
 const char* statement_name(Statement s) {
@@ -46,13 +52,15 @@ const char* fault_text(Fault f) {
   return "input/output error";
 }
 
-void write_all(int fd, const char* p, std::size_t n) {
+// False when the descriptor refused the bytes (closed, full).
+bool write_all(int fd, const char* p, std::size_t n) {
   while (n > 0) {
     const ssize_t w = ::write(fd, p, n);
-    if (w <= 0) return;
+    if (w <= 0) return false;
     p += w;
     n -= static_cast<std::size_t>(w);
   }
+  return true;
 }
 
 void write_str(int fd, const char* s) { write_all(fd, s, std::strlen(s)); }
@@ -124,10 +132,10 @@ int finish(const Stop& s) {
     case Stop::Kind::Message:
       write_all(1, s.text.data(), s.text.size());
       write_str(1, "\n");
-      return 0;
+      return s.exit_status();
     case Stop::Kind::Plain:
       write_str(1, "Stop - Program terminated.\n");
-      return 0;
+      return s.exit_status();
     case Stop::Kind::Error:
       write_str(2, "\n");
       write_all(2, s.text.data(), s.text.size());
@@ -198,6 +206,28 @@ int run_program(void (*body)()) {
                                                e.what() + "\n"});
   }
   return finish(Stop{Stop::Kind::Plain, {}});
+}
+
+#ifndef KAV_VERSION
+#error "KAV_VERSION is set by the build (the project version)"
+#endif
+
+std::string_view version() { return KAV_VERSION; }
+
+int run_program(int argc, const char* const* argv, std::string_view name, std::string_view usage,
+                void (*body)()) {
+  if (argc <= 1) return run_program(body);
+  const std::string_view arg = argv[1];
+  if (argc == 2 && arg == "--help") return write_all(1, usage.data(), usage.size()) ? 0 : 1;
+  if (argc == 2 && arg == "--version") {
+    std::string line(name);
+    line += ' ';
+    line += version();
+    line += '\n';
+    return write_all(1, line.data(), line.size()) ? 0 : 1;
+  }
+  write_all(2, usage.data(), usage.size());
+  return 2;
 }
 
 }  // namespace io

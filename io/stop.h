@@ -13,19 +13,28 @@ namespace io {
 
 struct Stop {
   enum class Kind {
-    Message,  // stop with a message: the text on standard output, status 0
-    Plain,    // plain stop: "Stop - Program terminated.", status 0
+    Message,  // stop with a message: the text on standard output
+    Plain,    // plain stop: "Stop - Program terminated."
     Error     // run-time or floating-point error report on standard error, status 1
   };
   Kind kind;
   std::string text;  // Message: the message; Error: the report lines; Plain: empty
-  int exit_status() const { return kind == Kind::Error ? 1 : 0; }
+  // A Message or Plain stop that reports a failure (a value out of range, an
+  // inconsistent state): shown the same way, but status 1, so that a script
+  // can tell a failed run from a search that found nothing.
+  bool failure = false;
+  int exit_status() const { return kind == Kind::Error || failure ? 1 : 0; }
 };
 
-// Stop with a message, shown character for character (leading blanks too).
+// Stop with a message, shown character for character (leading blanks too);
+// status 0 (the end the user chose, or a normal end).
 [[noreturn]] void stop(std::string_view message);
-// The plain stop.
+// The plain stop, status 0.
 [[noreturn]] void stop();
+
+// The same two stops for a failure: shown alike, status 1.
+[[noreturn]] void failure_stop(std::string_view message);
+[[noreturn]] void failure_stop();
 
 // Run-time error numbers: the four digits after "F" in a report. The
 // description printed after "- " is the fixed text of the number, then, when a
@@ -75,5 +84,18 @@ std::string fault_report(Fault fault, Statement statement, std::string_view file
 // runs body, shows how it ended and returns the exit status for main().
 // A body that returns normally counts as a plain stop.
 int run_program(void (*body)());
+
+// Program entry with the command line, for programs that take no arguments
+// but answer --help and --version. argv[0] is the program's path; name is
+// the program's own name for the version line. With no argument: exactly
+// run_program(body). "--help": usage on standard output, status 0.
+// "--version": "<name> <version>" on standard output, status 0. Any other
+// argument, or more than one: usage on standard error, status 2. Only the
+// run with no argument creates, opens or replaces any file.
+int run_program(int argc, const char* const* argv, std::string_view name, std::string_view usage,
+                void (*body)());
+
+// The version of the programs, as set in the build (e.g. "1.0.0").
+std::string_view version();
 
 }  // namespace io

@@ -8,6 +8,14 @@
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: kav_scan [--help | --version]\n"
+    "  A table of the positions of the Sun, the Moon, Saturn, Jupiter, Mars,\n"
+    "  Venus, Mercury and Uranus for a span of Julian days asked at the keyboard.\n"
+    "  Run without arguments in a folder that holds the lunar series file\n"
+    "  SERIES85; the table is written to scan.txt there (an older scan.txt is\n"
+    "  replaced) and in part to the console. See README.md for the rest.\n";
+
 void kav_scan() {
   io::open(3, "scan.txt", io::OpenMode::Replace);
   ephemeris::load_lunar_series(3);
@@ -16,4 +24,4 @@ void kav_scan() {
 
 }  // namespace
 
-int main() { return io::run_program(kav_scan); }
+int main(int argc, char** argv) { return io::run_program(argc, argv, "kav_scan", kUsage, kav_scan); }

@@ -123,7 +123,7 @@ void write_table(const Limits& limits) {
   // A step of 0 ends here with the floating-point report.
   const double quotient = (limits.last_day - limits.first_day) / limits.step;
   if (quotient >= 2147483647.0)
-    io::stop("TOO MANY ROWS: (LAST DAY - FIRST DAY) / STEP MUST BE BELOW 2147483647");
+    io::failure_stop("TOO MANY ROWS: (LAST DAY - FIRST DAY) / STEP MUST BE BELOW 2147483647");
   // Far below zero there is no row either; the count is not formed then.
   const std::int64_t rows =
       quotient <= -2147483648.0 ? 0 : static_cast<std::int64_t>(static_cast<std::int32_t>(quotient)) + 1;

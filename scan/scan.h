@@ -21,7 +21,7 @@ int menu();
 // The table run: banner, rows and closing lines to scan.txt (unit 3, open),
 // the day lines to the console. Rows: (last - first) / step truncated toward
 // zero, plus one; none when that is 0 or less. A quotient too large for a
-// 32-bit row count stops with a message.
+// 32-bit row count stops with a message (failure, status 1).
 void write_table(const Limits& limits);
 
 // The whole program after scan.txt is open and the series loaded.

@@ -12,6 +12,14 @@ namespace {
 
 search::Horoscope horoscope;  // all fields 0.0 at start
 
+constexpr char kUsage[] =
+    "usage: kavex [--help | --version]\n"
+    "  Dates a horoscope. Run without arguments in a folder that holds the lunar\n"
+    "  series file SERIES85. The horoscope is read from input.txt in that folder\n"
+    "  or, without it, asked at the keyboard; every day that fits is written to\n"
+    "  otvet.txt there (an older otvet.txt is replaced) and in part to the\n"
+    "  console. See README.md for the rest.\n";
+
 void kavex() {
   io::open(3, "otvet.txt", io::OpenMode::Replace);
   ephemeris::load_lunar_series(3);
@@ -21,4 +29,4 @@ void kavex() {
 
 }  // namespace
 
-int main() { return io::run_program(kavex); }
+int main(int argc, char** argv) { return io::run_program(argc, argv, "kavex", kUsage, kavex); }

@@ -35,11 +35,11 @@ void check_order(Run& run) {
   run.irdD = v.irdD;
   if (run.ird != -1 && run.ird != 0 && run.ird != 1) {
     write_order_error("ERROR!!! ird= ", run.ird);
-    io::stop();
+    io::failure_stop();
   }
   if (run.irdD != 0 && run.irdD != 10) {
     write_order_error("ERROR!!! irdD= ", run.irdD);
-    io::stop();
+    io::failure_stop();
   }
 }
 
@@ -57,7 +57,7 @@ void prepare_run(Horoscope& h, const SearchSpan& span, Run& run) {
   zodiac::prepare_order(run);
   if (run.ipr == 0) {
     write_iund_error();
-    io::stop();
+    io::failure_stop();
   }
   write_preamble(span, run.lower_rad, run.upper_rad);
 }
@@ -71,7 +71,7 @@ bool examine_day(Run& run, double day) {
     const std::int32_t i_OK = fits(run, slot, lambda);
     if (i_OK == 0) return false;
     run.pos_deg[slot - 1] = lon.deg;
-    if (slot == zodiac::MOON && i_OK != 1) io::stop("ERROR: i_OK is wrong");
+    if (slot == zodiac::MOON && i_OK != 1) io::failure_stop("ERROR: i_OK is wrong");
   }
 
   check_order(run);

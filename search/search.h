@@ -23,7 +23,8 @@ struct Run : zodiac::Prepared {
 // Run preparation: the start banner, the limits and best points as
 // longitudes (the horoscope's values above 12 are reduced in place), the
 // not-determined lines, the reference body, the order of the best points and
-// the report preamble. Stops when no best point is determined.
+// the report preamble. Stops (failure, status 1) when no best point is
+// determined.
 void prepare_run(Horoscope& h, const SearchSpan& span, Run& run);
 
 // Examine one day (Julian day, fraction .0): compute the bodies in the fixed

@@ -117,7 +117,7 @@ TEST(JdToCalendar, OutOfRangeStopsWithoutWritingTheDate) {
     } catch (const io::Stop& s) {
       EXPECT_EQ(s.kind, io::Stop::Kind::Message) << "jd " << c.jd;
       EXPECT_EQ(s.text, *c.message) << "jd " << c.jd;
-      EXPECT_EQ(s.exit_status(), 0);
+      EXPECT_EQ(s.exit_status(), 1);
     }
     EXPECT_EQ(y, 77) << "jd " << c.jd;
     EXPECT_EQ(m, 88) << "jd " << c.jd;

@@ -350,7 +350,7 @@ std::vector<Case> kavex_cases() {
   // Values the scale conversions refuse end the run before the first day.
   cases.push_back({.name = "NegativeValueAtTheKeyboard",  // Venus's best point -10
                    .stdin_bytes = std::string(kAnswers) + "1\n",
-                   .status = 0,
+                   .status = 1,
                    .out_ends = menu_shown + kStarted + "ANGLE ----1\n",
                    .files = {report_echo_only}});
   {
@@ -358,21 +358,21 @@ std::vector<Case> kavex_cases() {
     cases.push_back({.name = "BestPointAbove24InTheFile",  // 99 counts as known
                      .input = InputFile::Text,
                      .input_text = "#\n" + kExLowerLine + "#\n" + kExUpperLine + "#\n11.1 4.1 6.2 7.9 6.4 10.6 99\n",
-                     .status = 0,
+                     .status = 1,
                      .out_equals = kLoading + kStarted + "ANGLE ----2\n",
                      .files = {{.name = "otvet.txt", .equals = report_echo(kExLower, kExUpper, best)}}});
     double upper[7] = {25, 5, 7, 8, 7, 11, 0};
     cases.push_back({.name = "UpperLimit25InTheFile",
                      .input = InputFile::Text,
                      .input_text = "#\n" + kExLowerLine + "#\n25 5 7 8 7 11 0\n#\n" + kExBestLine,
-                     .status = 0,
+                     .status = 1,
                      .out_equals = kLoading + kStarted + "ANGLE ----2\n",
                      .files = {{.name = "otvet.txt", .equals = report_echo(kExLower, upper, kExBest)}}});
     double lower[7] = {11, 4, 6, 7, 6, 10, -0.5};
     cases.push_back({.name = "NegativeLowerLimitInTheFile",
                      .input = InputFile::Text,
                      .input_text = "#\n11 4 6 7 6 10 -0.5\n#\n" + kExUpperLine + "#\n" + kExBestLine,
-                     .status = 0,
+                     .status = 1,
                      .out_equals = kLoading + kStarted + "ANGLE ----1\n",
                      .files = {{.name = "otvet.txt", .equals = report_echo(lower, kExUpper, kExBest)}}});
   }
@@ -654,7 +654,7 @@ std::vector<Case> scan_cases() {
            {"RowCountJustAtTheLimit", "0\n2147483647\n1\n1\n"}})
     cases.push_back({.name = name,
                      .stdin_bytes = in,
-                     .status = 0,
+                     .status = 1,
                      .out_ends = select + too_many,
                      .files = {banner_only}});
   for (const auto& [name, in] : std::vector<std::pair<std::string, std::string>>{

@@ -118,7 +118,7 @@ TEST_F(KavexProgram, FindsTheDayAHoroscopeWasMadeFromOverTheWholeSpan) {
 TEST_F(KavexProgram, NoBestPointStopsAfterTheErrorLine) {
   write_file(dir_ + "/input.txt", "#\n1 2 3 4 5 6 7\n#\n2 3 4 5 6 7 8\n#\n100 100 100 100 100 100 100\n");
   const auto r = run();
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   const std::string lines =
       "BEST POINT FOR MERCURY NOT DETERMINED\nBEST POINT FOR VENUS NOT DETERMINED\n"
       "BEST POINT FOR SUN NOT DETERMINED\nBEST POINT FOR MARS NOT DETERMINED\n"

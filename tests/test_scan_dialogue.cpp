@@ -207,7 +207,7 @@ class ScanRowCount : public ScanProgram, public ::testing::WithParamInterface<Co
 TEST_P(ScanRowCount, StopOrNoRow) {
   const CountCase& c = GetParam();
   const auto r = run(std::string(c.limits) + "1\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, c.too_many ? 1 : 0);
   EXPECT_EQ(r.err, "");
   std::vector<std::string> expected = opening();
   if (c.too_many) {
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Quotients, ScanRowCount, ::testing::ValuesIn(kCountCase
 // already in the file when the date stops the program.
 TEST_F(ScanProgram, DayPastTheCalendarStopsAfterTheJdLine) {
   const auto r = run("2524607\n2524608\n1\n1\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
   const std::vector<std::string> shown = console_lines(r.out);
   ASSERT_GE(shown.size(), 5u);

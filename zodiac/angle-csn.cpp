@@ -14,7 +14,7 @@ constexpr double pi_single = kav::kPiSingle;
 double longitude_of_cs(double& x) {
   const auto& b = cs_boundary;
   if (x > 12.0) x = x - 12.0;  // once; the caller keeps the reduced value
-  if (x < 0.0) io::stop("ANGLE ----1");
+  if (x < 0.0) io::failure_stop("ANGLE ----1");
 
   double deg;
   if (x >= 11.0 && x <= 12.0) {
@@ -23,7 +23,7 @@ double longitude_of_cs(double& x) {
     const int k = static_cast<int>(x);  // k <= x < k + 1, x >= 0 here
     deg = b[k] + (b[k + 1] - b[k]) * (x - k);
   } else {
-    io::stop("ANGLE ----2");  // above 24 before the reduction, or NaN
+    io::failure_stop("ANGLE ----2");  // above 24 before the reduction, or NaN
   }
   if (deg >= 360.0) deg = deg - 360.0;
   return (pi_single * deg) * 0.005555555555555556;

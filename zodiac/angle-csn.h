@@ -10,7 +10,7 @@ namespace zodiac {
 // Returned:
 //   ecliptic longitude of J2000, radians, [0, 2 pi), with pi the
 //   single-precision 3.1415927 widened to double (3.1415927410125732).
-// Stops:
+// Stops (failure, status 1):
 //   x < 0                                    -> "ANGLE ----1"
 //   x > 24, or not a number (no constellation
 //   after the single reduction)              -> "ANGLE ----2"

@@ -36,9 +36,9 @@ std::int32_t arc_contains(double& angle, double& lower, double& upper, const dou
   normalise(lower);
   normalise(upper);
 
-  if (!in_turn(angle)) io::stop("CHECK--1");
-  if (!in_turn(lower)) io::stop("CHECK--2");
-  if (!in_turn(upper)) io::stop("CHECK--3");
+  if (!in_turn(angle)) io::failure_stop("CHECK--1");
+  if (!in_turn(lower)) io::failure_stop("CHECK--2");
+  if (!in_turn(upper)) io::failure_stop("CHECK--3");
 
   bool inside;
   if (upper > lower) {

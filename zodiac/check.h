@@ -28,7 +28,8 @@ namespace zodiac {
 //      then the widened limits would pass each other and the arc is left as
 //      given. This holds for arcs across 0 and for arcs that do not cross it.
 //   4. A value passes when it lies in [-2 pi, 4 pi) before its normalisation
-//      (the limits after widening). Stops, checked in this order:
+//      (the limits after widening). Failure stops (status 1), checked in
+//      this order:
 //        angle outside [0, 2 pi) after normalisation, or NaN -> "CHECK--1"
 //        lower likewise                                      -> "CHECK--2"
 //        upper likewise                                      -> "CHECK--3"

@@ -33,8 +33,8 @@ double cs_of_longitude(double& lon) {
   if (lon > 360.0) lon = lon - 360.0;
   if (lon < b[0]) lon = lon + 360.0;
   // Negated so that a NaN stops here instead of matching no constellation.
-  if (!(lon < b[0] + 360.0)) io::stop("CS-----1");
-  if (lon < b[0]) io::stop("CS-----2");
+  if (!(lon < b[0] + 360.0)) io::failure_stop("CS-----1");
+  if (lon < b[0]) io::failure_stop("CS-----2");
 
   double cs;
   if (lon >= b[11]) {

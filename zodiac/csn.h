@@ -21,7 +21,7 @@ extern const std::array<double, 12> cs_boundary;
 //        (one turn below, two turns above the start of ARIES).
 // Returned:
 //   CsValue, [0, 12), linear in longitude inside each constellation.
-// Stops, after the normalisation:
+// Failure stops (status 1), after the normalisation:
 //   lon >= cs_boundary[0] + 360, or not a number -> "CS-----1"
 //   lon <  cs_boundary[0]                        -> "CS-----2"
 double cs_of_longitude(double& lon);

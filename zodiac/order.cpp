@@ -11,7 +11,7 @@ void planet_order(const SlotDoubles& positions, const SlotInts& iund, const std:
   if (ipr < 1 || ipr > kSlots || iund[ipr - 1] != 0) {
     io::write_list(io::console, "ERROR!!! iund(ipr).NE.0) - ORDER");
     io::write_list(3, "ERROR!!! iund(ipr).NE.0) - ORDER");
-    io::stop();
+    io::failure_stop();
   }
   const int ref = ipr - 1;
 

@@ -26,7 +26,7 @@ namespace zodiac {
 //   2. With ipr outside 1..7 or iund(ipr) != 0 the list-directed line
 //      "ERROR!!! iund(ipr).NE.0) - ORDER" goes to the console, then to unit 3
 //      (the report file, which must be open), and the program makes the
-//      plain stop; ranks and groups are not written.
+//      plain stop with failure status 1; ranks and groups are not written.
 void planet_order(const SlotDoubles& positions, const SlotInts& iund, const std::int32_t& ipr,
                   const double& tolerance, SlotInts& ranks, std::int32_t& groups);
 
