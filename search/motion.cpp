@@ -1,27 +1,30 @@
 #include "search/motion.h"
 
-#include "common/constants.h"
+#include <vector>
+
+#include "ephemeris/geocentric.h"
 
 namespace search {
 
-// Largest change of the computed geocentric longitude between consecutive
-// whole days, over every day from 625500 to 2451545 (measured once, with the
-// routines as they are; the test MotionBounds measures it again).
-// Degrees per day, by slot: Mercury, Venus, Sun, Mars, Jupiter, Saturn, Moon.
-const double kMeasuredDailyMotionDeg[7] = {
-    2.2020271978356192,   // Mercury
-    1.2621364847524887,   // Venus
-    1.0230781780572329,   // Sun
-    0.791187350042037,    // Mars
-    0.2424570831154802,   // Jupiter
-    0.13288907975998399,  // Saturn
-    15.404318120074763,   // Moon
+const double kClassicCost[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 4};
+
+void measure_classic_motion(double first_day, double last_day,
+                            zodiac::MotionBound (&bound)[zodiac::kSlots]) {
+  const std::size_t n = static_cast<std::size_t>(last_day - first_day) + 1;
+  std::vector<double> lon[zodiac::kSlots];
+  for (auto& l : lon) l.resize(n);
+  for (std::size_t t = 0; t < n; ++t) {
+    ephemeris::GeocentricDay g;
+    ephemeris::begin_day(g, first_day + static_cast<double>(t));
+    for (int slot = 1; slot <= zodiac::kSlots; ++slot)
+      lon[slot - 1][t] = ephemeris::geocentric_longitude(g, slot).deg;
+  }
+  for (int s = 0; s < zodiac::kSlots; ++s) zodiac::measure_motion(lon[s].data(), n, bound[s]);
+}
+
+// Measured by tools/measure_classic_motion over 625500 .. 2451545.
+const zodiac::MotionBound kClassicMotion[zodiac::kSlots] = {
+#include "search/classic_motion.inc"
 };
-
-namespace {
-constexpr double kMargin = 1.05;  // 5 % above the measurement
-}  // namespace
-
-double max_daily_motion(int slot) { return kMeasuredDailyMotionDeg[slot - 1] * kMargin * kav::kDegToRad; }
 
 }  // namespace search

@@ -1,14 +1,28 @@
-// How far each body's computed geocentric longitude can move from one day to
-// the next over the whole 50-century span, with a safety margin.
+// How far each body's classic geocentric longitude can move within k days,
+// for the day filter of kavex (zodiac/day_filter.h).
 #pragma once
+
+#include "zodiac/day_filter.h"
+#include "zodiac/slots.h"
 
 namespace search {
 
-// slot: SlotIndex 1..7. Radians per day; a bound for consecutive whole days
-// from 625500 to 2451545.
-double max_daily_motion(int slot);
+// Measured over every whole day from 625500 to 2451545 (the 50-century
+// span), by slot; degrees. Made by tools/measure_classic_motion; the test
+// MotionBounds measures them again.
+extern const zodiac::MotionBound kClassicMotion[zodiac::kSlots];
 
-// The largest day-to-day motion measured over the span, degrees, by slot.
-extern const double kMeasuredDailyMotionDeg[7];
+// Factor on the bounds in the filter: room for what the measurement missed.
+inline constexpr double kMotionMargin = 1.05;
+
+// Relative cost of each body's longitude (by slot) in the filter's order:
+// a planet or the Sun (with the Earth) 1, the Moon's series about 4
+// (measured with valgrind --tool=callgrind on the day loop).
+extern const double kClassicCost[zodiac::kSlots];
+
+// Measures the classic motion over the whole days first_day .. last_day
+// (the lunar series must be loaded). Allocates; for the tool and the test.
+void measure_classic_motion(double first_day, double last_day,
+                            zodiac::MotionBound (&bound)[zodiac::kSlots]);
 
 }  // namespace search

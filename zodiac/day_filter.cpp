@@ -1,0 +1,134 @@
+#include "zodiac/day_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "common/constants.h"
+#include "zodiac/check.h"
+
+namespace zodiac {
+
+const std::int32_t kBoundSpanDays[kBoundSpans] = {
+    1,    2,    3,    4,    5,    6,    8,    10,   12,   14,   16,   20,
+    24,   28,   32,   40,   48,   56,   64,   80,   96,   112,  128,  160,
+    192,  224,  256,  320,  384,  448,  512,  640,  768,  896,  1024, 1280,
+    1536, 1792, 2048, 2560, 3072, 3584, 4096, 5120, 6144, 7168, 8192, 10240,
+};
+
+namespace {
+
+// Rounding allowance on a distance in radians: the stretch is normalised with
+// the single-precision turn, 1.7e-7 above the double one.
+constexpr double kDistanceSlack = 1e-6;
+
+// The largest displacement from a day t to any of the days t + 1 .. t + k:
+// the widest excursion of each window [t, t + k] from its first day, by
+// running maxima and minima over the window (each index enters and leaves
+// each queue once).
+double widest_excursion(const std::vector<double>& L, std::size_t k) {
+  std::deque<std::size_t> hi, lo;  // window indices with decreasing maxima / increasing minima
+  double most = 0;
+  for (std::size_t t = L.size(); t-- > 0;) {
+    while (!hi.empty() && L[hi.back()] <= L[t]) hi.pop_back();
+    hi.push_back(t);
+    while (!lo.empty() && L[lo.back()] >= L[t]) lo.pop_back();
+    lo.push_back(t);
+    while (hi.front() > t + k) hi.pop_front();
+    while (lo.front() > t + k) lo.pop_front();
+    most = std::max({most, L[hi.front()] - L[t], L[t] - L[lo.front()]});
+  }
+  return most;
+}
+
+}  // namespace
+
+void measure_motion(const double* lon_deg, std::size_t n, MotionBound& bound) {
+  if (n < 2) return;
+  std::vector<double> L(n);
+  L[0] = lon_deg[0];
+  for (std::size_t t = 1; t < n; ++t) {
+    double step = std::remainder(lon_deg[t] - lon_deg[t - 1], 360.0);
+    L[t] = L[t - 1] + step;
+  }
+  for (int i = 0; i < kBoundSpans; ++i)
+    bound.deg[i] = std::max(bound.deg[i], widest_excursion(L, static_cast<std::size_t>(kBoundSpanDays[i])));
+}
+
+Stretch widened_stretch(double lower_rad, double upper_rad, double tolerance) {
+  Stretch s;
+  if (lower_rad == upper_rad) {
+    s.whole = true;
+    return s;
+  }
+  double angle = 0, lower = lower_rad, upper = upper_rad;
+  arc_contains(angle, lower, upper, tolerance);  // leaves the limits as it tests them
+  s.lower = lower;
+  s.upper = upper;
+  s.empty = lower == upper;
+  return s;
+}
+
+namespace {
+
+// Days after `day` on which a body at `lon` (outside s) certainly stays out.
+std::int32_t days_out(const DayFilter& f, int s, double lon) {
+  const Stretch& st = f.stretch[s];
+  double ahead = st.lower - lon;  // forward to the start of the stretch
+  if (ahead < 0) ahead += kav::kTwoPi;
+  double behind = lon - st.upper;  // back to its end
+  if (behind < 0) behind += kav::kTwoPi;
+  const double d = std::min(ahead, behind) - kDistanceSlack;
+  std::int32_t k = 0;
+  for (int i = 0; i < kBoundSpans && f.bound_rad[s][i] < d; ++i) k = kBoundSpanDays[i];
+  return k;
+}
+
+}  // namespace
+
+void start_filter(DayFilter& f, const Prepared& p, double tolerance,
+                  const MotionBound (&bounds)[kSlots], double margin,
+                  const double (&cost)[kSlots], double first_day) {
+  f.tolerance = tolerance;
+  double score[kSlots];
+  f.count = 0;
+  // Ties keep the classic order of computation: Sun, Saturn, Jupiter, Mars,
+  // Venus, Mercury, Moon.
+  for (const std::int32_t slot : {SUN, SATURN, JUPITER, MARS, VENUS, MERCURY, MOON}) {
+    const int s = slot - 1;
+    f.lower_rad[s] = p.lower_rad[s];
+    f.upper_rad[s] = p.upper_rad[s];
+    f.stretch[s] = widened_stretch(p.lower_rad[s], p.upper_rad[s], tolerance);
+    f.next_day[s] = first_day;
+    for (int i = 0; i < kBoundSpans; ++i)
+      f.bound_rad[s][i] = bounds[s].deg[i] * margin * kav::kDegToRad;
+    const Stretch& st = f.stretch[s];
+    if (st.whole) continue;
+    f.order[f.count++] = slot;
+    if (st.empty) {
+      score[s] = HUGE_VAL;
+      continue;
+    }
+    const double width = st.upper > st.lower ? st.upper - st.lower : kav::kTwoPi - (st.lower - st.upper);
+    const double gap = std::max(0.0, kav::kTwoPi - width);
+    const double quarter = 0.25 * gap;
+    std::int32_t k = 0;
+    for (int i = 0; i < kBoundSpans && f.bound_rad[s][i] < quarter; ++i) k = kBoundSpanDays[i];
+    score[s] = gap / kav::kTwoPi * (k + 1) / cost[s];
+  }
+  std::stable_sort(f.order, f.order + f.count,
+                   [&](std::int32_t a, std::int32_t b) { return score[a - 1] > score[b - 1]; });
+}
+
+double next_candidate(const DayFilter& f) { return *std::max_element(f.next_day, f.next_day + kSlots); }
+
+bool body_may_fit(DayFilter& f, std::int32_t slot, double day, double lon_rad) {
+  const int s = slot - 1;
+  double a = lon_rad, lower = f.lower_rad[s], upper = f.upper_rad[s];
+  if (arc_contains(a, lower, upper, f.tolerance) != 0) return true;
+  f.next_day[s] = f.stretch[s].empty ? HUGE_VAL : day + days_out(f, s, lon_rad) + 1;
+  return false;
+}
+
+}  // namespace zodiac

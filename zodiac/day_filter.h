@@ -1,0 +1,92 @@
+// Module day_filter: which days can a horoscope fit at all? Both searches
+// (kavex's classic theory and kav_sky's sky ephemeris) pass over the days on
+// which some body is certainly outside its widened stretch, and examine only
+// the others. The filter knows nothing of the ephemeris: the caller gives
+// the longitudes and the bounds on how fast its bodies move.
+//
+// A body outside its widened stretch on day D, at angular distance d from it,
+// stays outside on the days D + 1 .. D + k whenever it cannot move by d in k
+// days: the bound B(k), the largest displacement of the body within any k
+// consecutive days of the span measured, says so. The day D + k + 1, for the
+// largest tabulated k with B(k) < d, is the first on which it may be inside.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "zodiac/slots.h"
+#include "zodiac/verdict.h"
+
+namespace zodiac {
+
+// Spans of days over which motion is bounded: increasing, the first 1.
+inline constexpr int kBoundSpans = 48;
+extern const std::int32_t kBoundSpanDays[kBoundSpans];
+
+// A body's motion: deg[i] is the largest displacement, degrees, from a day t
+// to any day t + 1 .. t + kBoundSpanDays[i] (longitudes followed across the
+// turn), non-decreasing in i.
+struct MotionBound {
+  double deg[kBoundSpans];
+};
+
+// Raises `bound` to cover the longitudes lon_deg[0 .. n-1] (degrees, any
+// turn) of n consecutive days. Consecutive days must differ by less than
+// 180 degrees (any body of the searches does). Spans longer than the days
+// given are covered by what the days show. Allocates; not for a day loop.
+void measure_motion(const double* lon_deg, std::size_t n, MotionBound& bound);
+
+// A stretch as arc_contains tests it: widened by the tolerance and
+// normalised (radians, [0, 2 pi_single)), or the whole circle, or nothing
+// (limits that meet after widening).
+struct Stretch {
+  bool whole = false;
+  bool empty = false;
+  double lower = 0, upper = 0;
+};
+// lower_rad, upper_rad: limits from longitude_of_cs; tolerance: radians.
+Stretch widened_stretch(double lower_rad, double upper_rad, double tolerance);
+
+// Working state of the filter over a run. Slots are SlotIndex - 1.
+struct DayFilter {
+  Stretch stretch[kSlots];
+  double lower_rad[kSlots], upper_rad[kSlots];  // as prepared, for arc_contains
+  double tolerance = 0;                         // radians
+  double bound_rad[kSlots][kBoundSpans];        // B(k) with the margin, radians
+  double next_day[kSlots];                      // first day each may be inside
+  std::int32_t order[kSlots];                   // slots tested, most telling first
+  int count = 0;                                // how many (whole-circle bodies are never tested)
+};
+
+// Starts the filter on the prepared horoscope.
+// bounds:  by slot, each body's measured motion (degrees).
+// margin:  factor >= 1 on the bounds (room for what the measurement missed).
+// cost:    by slot, the relative cost of a body's longitude (the Sun, or the
+//          first planet, also pays for the Earth: give it in its figure).
+// The bodies are tested in the order of most days passed over per cost:
+// the share of the circle outside the widened stretch times the days a body
+// at a quarter of that gap stays out, over the cost.
+void start_filter(DayFilter& f, const Prepared& p, double tolerance,
+                  const MotionBound (&bounds)[kSlots], double margin,
+                  const double (&cost)[kSlots], double first_day);
+
+// The first day, from the last one tested on, on which every body may fit.
+double next_candidate(const DayFilter& f);
+
+// Tests one body on `day` at `lon_rad` (radians, [0, 2 pi)); when outside,
+// records the first day it may be inside again and returns false.
+bool body_may_fit(DayFilter& f, std::int32_t slot, double day, double lon_rad);
+
+// May every body fit on `day`? Tests the bodies in the filter's order and
+// stops at the first one outside. longitude(slot) gives a body's longitude on
+// the day, radians, [0, 2 pi); it is asked only for the bodies tested.
+template <class Longitude>
+bool may_fit(DayFilter& f, double day, Longitude&& longitude) {
+  for (int i = 0; i < f.count; ++i) {
+    const std::int32_t slot = f.order[i];
+    if (!body_may_fit(f, slot, day, longitude(slot))) return false;
+  }
+  return true;
+}
+
+}  // namespace zodiac
