@@ -46,22 +46,28 @@ inline void write_file(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-// Records of a file written with CR LF endings, without the endings; the last
-// record may lack its ending (a file cut short).
-inline std::vector<std::string> file_records(const std::string& text) {
+// The pieces of `text` between the `end` strings that close them; a last
+// piece without its end is kept too (a file cut short).
+inline std::vector<std::string> pieces(const std::string& text, const std::string& end) {
   std::vector<std::string> out;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t end = text.find("\r\n", pos);
-    if (end == std::string::npos) {
+    const std::size_t at = text.find(end, pos);
+    if (at == std::string::npos) {
       out.push_back(text.substr(pos));
       break;
     }
-    out.push_back(text.substr(pos, end - pos));
-    pos = end + 2;
+    out.push_back(text.substr(pos, at - pos));
+    pos = at + end.size();
   }
   return out;
 }
+
+// Records of a file written with CR LF endings, without the endings.
+inline std::vector<std::string> file_records(const std::string& text) { return pieces(text, "\r\n"); }
+
+// Lines of console text (LF endings), without the endings.
+inline std::vector<std::string> console_lines(const std::string& text) { return pieces(text, "\n"); }
 
 // The records of a file written by the text layer, where every record must end
 // with CR LF and no other LF may appear: each breach is a test failure.
@@ -84,22 +90,6 @@ inline std::vector<std::string> crlf_records(const std::string& bytes) {
     at = lf + 1;
   }
   return recs;
-}
-
-// Lines of console text (LF endings), without the endings.
-inline std::vector<std::string> console_lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) {
-      out.push_back(text.substr(pos));
-      break;
-    }
-    out.push_back(text.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  return out;
 }
 
 // ---- folders --------------------------------------------------------------------

@@ -192,6 +192,28 @@ std::string report_error(const char* number, const char* statement, const char* 
          description;
 }
 
+// The output file (`report`) cannot be created: it is a directory, the
+// working folder is gone, the folder is read-only. The report of a failed
+// OPEN, nothing on the console; `run` gives the input of a sound run.
+void add_cannot_create_cases(std::vector<Case>& cases, const std::string& directory_case,
+                             const std::string& report, const Case& run) {
+  const std::string cannot_create = report_error("F1002", "OPEN", report.c_str(), "cannot open or create");
+  const std::pair<std::string, Setup> setups[] = {{directory_case, Setup::ReportIsDirectory},
+                                                 {"WorkingFolderRemoved", Setup::WorkingFolderGone},
+                                                 {"ReadOnlyFolder", Setup::ReadOnlyFolder}};
+  for (const auto& [name, setup] : setups) {
+    Case c = run;
+    c.name = name;
+    c.setup = setup;
+    c.status = 1;
+    c.out_equals = "";
+    c.err_starts = cannot_create;
+    if (setup == Setup::ReportIsDirectory) c.files = {{.name = report, .directory = true}};
+    if (setup == Setup::ReadOnlyFolder) c.files = {{.name = report, .exists = false}};
+    cases.push_back(c);
+  }
+}
+
 // ---- kavex -------------------------------------------------------------------------
 
 // The 21 prompts in the order they are asked.
@@ -498,30 +520,8 @@ std::vector<Case> kavex_cases() {
                      .files = {report_empty}});
 
   // ---- the report file cannot be written ----
-  const std::string cannot_create = report_error("F1002", "OPEN", "otvet.txt", "cannot open or create");
-  cases.push_back({.name = "ReportFileIsADirectory",
-                   .input = InputFile::Text,
-                   .input_text = kExample,
-                   .setup = Setup::ReportIsDirectory,
-                   .status = 1,
-                   .out_equals = "",
-                   .err_starts = cannot_create,
-                   .files = {{.name = "otvet.txt", .directory = true}}});
-  cases.push_back({.name = "WorkingFolderRemoved",
-                   .input = InputFile::Text,
-                   .input_text = kExample,
-                   .setup = Setup::WorkingFolderGone,
-                   .status = 1,
-                   .out_equals = "",
-                   .err_starts = cannot_create});
-  cases.push_back({.name = "ReadOnlyFolder",
-                   .input = InputFile::Text,
-                   .input_text = kExample,
-                   .setup = Setup::ReadOnlyFolder,
-                   .status = 1,
-                   .out_equals = "",
-                   .err_starts = cannot_create,
-                   .files = {{.name = "otvet.txt", .exists = false}}});
+  add_cannot_create_cases(cases, "ReportFileIsADirectory", "otvet.txt",
+                          {.input = InputFile::Text, .input_text = kExample});
   // The limit is met in the middle of the run: the report, status 1, and the
   // file holds exactly the bytes the limit let through, a prefix of the run.
   cases.push_back({.name = "FileSizeLimitDuringTheRun",
@@ -630,25 +630,25 @@ std::vector<Case> scan_cases() {
                      .err_starts = r.err,
                      .files = {table_empty}});
   }
-  cases.push_back({.name = "WordWithDigitsAsLastDay",
-                   .stdin_bytes = answers[0] + "12x\n",
-                   .status = 1,
-                   .out_ends = kScanPrompts[1] + "\n",
-                   .err_starts = kNotANumber,
-                   .files = {table_empty}});
-  // The last value without its line end is read; the end of input comes at the step.
-  cases.push_back({.name = "EndOfInputAfterALastDayWithoutLineEnd",
-                   .stdin_bytes = answers[0] + "2451546",
-                   .status = 1,
-                   .out_ends = kScanPrompts[2] + "\n",
-                   .err_starts = kEof,
-                   .files = {table_empty}});
-  cases.push_back({.name = "MegabyteOfBlanksBeforeAValue",
-                   .stdin_bytes = mb_of(' ') + "2451545\n",
-                   .status = 1,
-                   .out_ends = kScanPrompts[1] + "\n",
-                   .err_starts = kEof,
-                   .files = {table_empty}});
+  // Other endings at a prompt: the prompt (0..2) last on the console.
+  struct AtPrompt {
+    const char* name;
+    std::string stdin_bytes;
+    std::size_t prompt;
+    std::string err;
+  };
+  for (const AtPrompt& a : std::vector<AtPrompt>{
+           {"WordWithDigitsAsLastDay", answers[0] + "12x\n", 1, kNotANumber},
+           // The last value without its line end is read; the end of input comes at the step.
+           {"EndOfInputAfterALastDayWithoutLineEnd", answers[0] + "2451546", 2, kEof},
+           // A megabyte of blanks is only separators: the value after it is read.
+           {"MegabyteOfBlanksBeforeAValue", mb_of(' ') + "2451545\n", 1, kEof}})
+    cases.push_back({.name = a.name,
+                     .stdin_bytes = a.stdin_bytes,
+                     .status = 1,
+                     .out_ends = kScanPrompts[a.prompt] + "\n",
+                     .err_starts = a.err,
+                     .files = {table_empty}});
 
   // ---- the row count ----
   // It divides the span by the step: x/0 and 0/0 end the run after the banner,
@@ -720,28 +720,8 @@ std::vector<Case> scan_cases() {
                    .files = {table_empty}});
 
   // ---- the table cannot be written ----
-  const std::string cannot_create = report_error("F1002", "OPEN", "scan.txt", "cannot open or create");
   const std::string one_day = "2451545\n2451545\n1\n1\n";
-  cases.push_back({.name = "TableFileIsADirectory",
-                   .stdin_bytes = one_day,
-                   .setup = Setup::ReportIsDirectory,
-                   .status = 1,
-                   .out_equals = "",
-                   .err_starts = cannot_create,
-                   .files = {{.name = "scan.txt", .directory = true}}});
-  cases.push_back({.name = "WorkingFolderRemoved",
-                   .stdin_bytes = one_day,
-                   .setup = Setup::WorkingFolderGone,
-                   .status = 1,
-                   .out_equals = "",
-                   .err_starts = cannot_create});
-  cases.push_back({.name = "ReadOnlyFolder",
-                   .stdin_bytes = one_day,
-                   .setup = Setup::ReadOnlyFolder,
-                   .status = 1,
-                   .out_equals = "",
-                   .err_starts = cannot_create,
-                   .files = {{.name = "scan.txt", .exists = false}}});
+  add_cannot_create_cases(cases, "TableFileIsADirectory", "scan.txt", {.stdin_bytes = one_day});
   cases.push_back({.name = "FileSizeLimitDuringTheRun",  // 1001 rows, some 420 kB
                    .stdin_bytes = "2451545\n2452545\n1\n1\n",
                    .setup = Setup::FileSizeLimit,

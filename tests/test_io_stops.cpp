@@ -37,6 +37,7 @@ class IoStops : public ::testing::Test {
   testsupport::ProcessResult run(const std::vector<std::string>& args, const std::string& input = "",
                                  Stdin how = Stdin::File, const char* stdout_path = nullptr,
                                  int signal_when = 0, const std::string& ready = "") {
+    std::filesystem::remove(dir.file("out.txt"));  // each run's records are its own
     testsupport::Command c;
     c.argv = {KAV_IO_PROBE};
     c.argv.insert(c.argv.end(), args.begin(), args.end());
@@ -78,34 +79,32 @@ std::regex math_report(const std::string& kind) {
   return std::regex("\nrun-time error M[0-9]{4}: MATH\n- floating-point error: " + kind + "\n");
 }
 
-TEST_F(IoStops, StopWithMessage) {
-  const testsupport::ProcessResult r = run({"message"});
-  ASSERT_NE(r.status, -1) << "no end within the time limit";
-  EXPECT_TRUE(exited(r));
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "shown\nTERMINATED BY USER\n");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(out_txt(), records(3));
-}
-
-TEST_F(IoStops, StopMessageKeepsLeadingBlanks) {
-  const testsupport::ProcessResult r = run({"message-blank"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, " Error in Kepler equation\n");
-  EXPECT_EQ(r.err, "");
-}
-
-TEST_F(IoStops, PlainStopAndNormalReturn) {
-  for (const char* mode : {"plain", "return"}) {
-    SCOPED_TRACE(mode);
-    const testsupport::ProcessResult r = run({mode});
+// Ends with status 0: the console as shown, nothing on standard error, and
+// the records written before (none in message-blank, which writes none).
+TEST_F(IoStops, NormalEnds) {
+  struct Case {
+    const char* mode;
+    const char* out;
+    int records;
+  };
+  const Case cases[] = {
+      {"message", "shown\nTERMINATED BY USER\n", 3},
+      {"message-blank", " Error in Kepler equation\n", 0},  // leading blanks kept
+      {"plain", "shown\nStop - Program terminated.\n", 3},
+      {"return", "Stop - Program terminated.\n", 3},
+      {"underflow", "Stop - Program terminated.\n", 3},  // underflow and inexact pass
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const testsupport::ProcessResult r = run({c.mode});
     ASSERT_NE(r.status, -1) << "no end within the time limit";
     EXPECT_TRUE(exited(r));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string(mode) == "plain" ? "shown\nStop - Program terminated.\n"
-                                                  : "Stop - Program terminated.\n");
+    EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(out_txt(), records(3));
+    if (c.records > 0) {
+      EXPECT_EQ(out_txt(), records(c.records));
+    }
   }
 }
 
@@ -181,14 +180,6 @@ TEST_F(IoStops, FloatingPointFaultsEndTheProgramKeepingEveryRecord) {
       EXPECT_EQ(out_txt(), records(n));
     }
   }
-}
-
-TEST_F(IoStops, UnderflowAndInexactPass) {
-  const testsupport::ProcessResult r = run({"underflow"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Stop - Program terminated.\n");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(out_txt(), records(3));
 }
 
 TEST_F(IoStops, FailedWritesAreReportedNotHidden) {
