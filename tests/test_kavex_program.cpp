@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,7 +14,6 @@
 #include "kavex_dialogue.h"
 #include "support.h"
 
-namespace fs = std::filesystem;
 using testsupport::read_file;
 using testsupport::write_file;
 
