@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
 #include "support.h"
 
 namespace scantest {
@@ -29,12 +28,8 @@ inline const std::string kScan = std::string(KAV_BIN_DIR) + "/scan/kav_scan";
 class ScanProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kav_scan-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    if (!fs::exists(KAV_SERIES85)) GTEST_SKIP() << "SERIES85 not available";
-    fs::copy_file(KAV_SERIES85, dir_ + "/SERIES85");
+    if (!testsupport::place_real_series(dir_)) GTEST_SKIP() << "SERIES85 not available";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // A generous limit: a run must end by itself, never wait for more input.
   testsupport::ProcessResult run(const std::string& input, int timeout_ms = 60000) {
@@ -53,7 +48,8 @@ class ScanProgram : public ::testing::Test {
     return recs;
   }
 
-  std::string dir_;
+  testsupport::TempDir folder_;
+  const std::string dir_ = folder_.path();
 };
 
 // Line-by-line comparison, naming the first lines that differ.

@@ -18,7 +18,6 @@
 #include "io/stop.h"
 #include "io/units.h"
 #include "kavex_dialogue.h"
-#include "process.h"
 #include "scan_expected.h"
 #include "search/search.h"
 #include "support.h"
@@ -36,22 +35,7 @@ namespace {
 const std::string kKavex = std::string(KAV_BIN_DIR) + "/search/kavex";
 const std::string kScan = std::string(KAV_BIN_DIR) + "/scan/kav_scan";
 
-// A temporary folder, removed at the end.
-class Folder {
- public:
-  Folder() {
-    char tmpl[] = "/tmp/kav-cli-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  ~Folder() { fs::remove_all(dir_); }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const std::string& dir() const { return dir_; }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
- private:
-  std::string dir_;
-};
+using Folder = testsupport::TempDir;
 
 // Name, size, bytes and modification time of every file of a folder.
 struct Entry {
@@ -102,15 +86,15 @@ TEST(CommandLine, HelpVersionAndWrongArgumentsTouchNoFile) {
       std::string what = p.name;
       for (const std::string& a : c.args) what += " '" + a + "'";
       Folder folder;
-      write_file(folder.path(p.report), earlier);
-      write_file(folder.path("input.txt"), "#\n1 2 3 4 5 6 7\n");
+      write_file(folder.file(p.report), earlier);
+      write_file(folder.file("input.txt"), "#\n1 2 3 4 5 6 7\n");
       const auto past = fs::file_time_type::clock::now() - std::chrono::hours(48);
-      for (const char* name : {p.report, "input.txt"}) fs::last_write_time(folder.path(name), past);
-      const auto before = snapshot(folder.dir());
+      for (const char* name : {p.report, "input.txt"}) fs::last_write_time(folder.file(name), past);
+      const auto before = snapshot(folder.path());
 
       std::vector<std::string> argv = {*p.path};
       argv.insert(argv.end(), c.args.begin(), c.args.end());
-      const auto r = testsupport::run_command(argv, folder.dir(), "1\n2451545\n", 20000);
+      const auto r = testsupport::run({.argv = argv, .cwd = folder.path(), .input = "1\n2451545\n", .timeout_ms = 20000});
 
       const std::string usage_start = std::string("usage: ") + p.name + " [--help | --version]\n";
       switch (c.answer) {
@@ -132,8 +116,8 @@ TEST(CommandLine, HelpVersionAndWrongArgumentsTouchNoFile) {
           EXPECT_EQ(r.err.rfind(usage_start, 0), 0u) << what << "\n" << r.err;
           break;
       }
-      EXPECT_TRUE(snapshot(folder.dir()) == before) << what << ": the folder changed";
-      EXPECT_EQ(read_file(folder.path(p.report)), earlier) << what;
+      EXPECT_TRUE(snapshot(folder.path()) == before) << what << ": the folder changed";
+      EXPECT_EQ(read_file(folder.file(p.report)), earlier) << what;
     }
   }
 }
@@ -141,9 +125,9 @@ TEST(CommandLine, HelpVersionAndWrongArgumentsTouchNoFile) {
 // The usage names what each program reads and writes.
 TEST(CommandLine, KavexUsageNamesItsHoroscopeFile) {
   Folder folder;
-  const auto r = testsupport::run_command({kKavex, "--help"}, folder.dir(), "");
+  const auto r = testsupport::run({.argv = {kKavex, "--help"}, .cwd = folder.path()});
   EXPECT_NE(r.out.find("input.txt"), std::string::npos) << r.out;
-  EXPECT_TRUE(fs::is_empty(folder.dir()));
+  EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
 // ---- exit statuses of real runs -------------------------------------------------
@@ -213,16 +197,16 @@ TEST_P(ExitStatus, MessageStatusAndRecordsBeforeTheStop) {
   const RunCase& c = GetParam();
   if (!fs::exists(KAV_SERIES85)) GTEST_SKIP() << "SERIES85 not available";
   Folder folder;
-  fs::copy_file(KAV_SERIES85, folder.path("SERIES85"));
-  if (c.input_txt) write_file(folder.path("input.txt"), c.input_txt);
-  const auto r = testsupport::run_process(*c.program, folder.dir(), c.keyboard, 60000);
+  fs::copy_file(KAV_SERIES85, folder.file("SERIES85"));
+  if (c.input_txt) write_file(folder.file("input.txt"), c.input_txt);
+  const auto r = testsupport::run_process(*c.program, folder.path(), c.keyboard, 60000);
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.err, "");
   const std::vector<std::string> lines = testsupport::console_lines(r.out);
   ASSERT_GE(lines.size(), c.last_lines.size()) << r.out;
   const std::vector<std::string> tail(lines.end() - static_cast<long>(c.last_lines.size()), lines.end());
   EXPECT_EQ(tail, c.last_lines) << r.out;
-  const std::string report = read_file(folder.path(c.report));
+  const std::string report = read_file(folder.file(c.report));
   EXPECT_TRUE(report.size() >= c.report_ends.size() &&
               report.compare(report.size() - c.report_ends.size(), std::string::npos, c.report_ends) == 0)
       << "the report ends\n" << report.substr(report.size() > 300 ? report.size() - 300 : 0);

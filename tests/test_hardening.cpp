@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "kavex_dialogue.h"
-#include "process.h"
 #include "scan_expected.h"
 #include "support.h"
 
@@ -168,6 +167,7 @@ struct Case {
   std::vector<std::string> out_has;
   std::string out_lacks;
   std::string err_starts;             // empty: nothing on standard error
+  std::optional<std::string> err_equals;  // the whole of standard error
   std::vector<std::string> err_has;
   std::vector<FileCheck> files;
   Prefix prefix = Prefix::None;
@@ -183,11 +183,35 @@ const std::string kPlainStop = "Stop - Program terminated.\n";
 const std::string kEof = "\nrun-time error F2001: READ(console)\n- end of file";
 const std::string kNotANumber = "\nrun-time error F2002: READ(console)\n- not a number";
 const std::string kOutOfRange = "\nrun-time error F2003: READ(console)\n- number out of range";
+// SERIES85 is opened as an existing file: the whole report when it is missing.
+const std::string kSeriesMissing = "\nrun-time error F1001: OPEN(SERIES85)\n- file not found\n";
 
 std::string report_error(const char* number, const char* statement, const char* file,
                          const char* description) {
   return std::string("\nrun-time error ") + number + ": " + statement + "(" + file + ")\n- " +
          description;
+}
+
+// The output file (`report`) cannot be created: it is a directory, the
+// working folder is gone, the folder is read-only. The report of a failed
+// OPEN, nothing on the console; `run` gives the input of a sound run.
+void add_cannot_create_cases(std::vector<Case>& cases, const std::string& directory_case,
+                             const std::string& report, const Case& run) {
+  const std::string cannot_create = report_error("F1002", "OPEN", report.c_str(), "cannot open or create");
+  const std::pair<std::string, Setup> setups[] = {{directory_case, Setup::ReportIsDirectory},
+                                                 {"WorkingFolderRemoved", Setup::WorkingFolderGone},
+                                                 {"ReadOnlyFolder", Setup::ReadOnlyFolder}};
+  for (const auto& [name, setup] : setups) {
+    Case c = run;
+    c.name = name;
+    c.setup = setup;
+    c.status = 1;
+    c.out_equals = "";
+    c.err_starts = cannot_create;
+    if (setup == Setup::ReportIsDirectory) c.files = {{.name = report, .directory = true}};
+    if (setup == Setup::ReadOnlyFolder) c.files = {{.name = report, .exists = false}};
+    cases.push_back(c);
+  }
 }
 
 // ---- kavex -------------------------------------------------------------------------
@@ -465,7 +489,8 @@ std::vector<Case> kavex_cases() {
                    .series = Series::Missing,
                    .status = 1,
                    .out_equals = "",
-                   .err_starts = "\nrun-time error F1001: OPEN(SERIES85)\n- file not found\n",
+                   .err_starts = kSeriesMissing,
+                   .err_equals = kSeriesMissing,
                    .files = {report_empty}});
   struct Broken {
     const char* name;
@@ -495,30 +520,8 @@ std::vector<Case> kavex_cases() {
                      .files = {report_empty}});
 
   // ---- the report file cannot be written ----
-  const std::string cannot_create = report_error("F1002", "OPEN", "otvet.txt", "cannot open or create");
-  cases.push_back({.name = "ReportFileIsADirectory",
-                   .input = InputFile::Text,
-                   .input_text = kExample,
-                   .setup = Setup::ReportIsDirectory,
-                   .status = 1,
-                   .out_equals = "",
-                   .err_starts = cannot_create,
-                   .files = {{.name = "otvet.txt", .directory = true}}});
-  cases.push_back({.name = "WorkingFolderRemoved",
-                   .input = InputFile::Text,
-                   .input_text = kExample,
-                   .setup = Setup::WorkingFolderGone,
-                   .status = 1,
-                   .out_equals = "",
-                   .err_starts = cannot_create});
-  cases.push_back({.name = "ReadOnlyFolder",
-                   .input = InputFile::Text,
-                   .input_text = kExample,
-                   .setup = Setup::ReadOnlyFolder,
-                   .status = 1,
-                   .out_equals = "",
-                   .err_starts = cannot_create,
-                   .files = {{.name = "otvet.txt", .exists = false}}});
+  add_cannot_create_cases(cases, "ReportFileIsADirectory", "otvet.txt",
+                          {.input = InputFile::Text, .input_text = kExample});
   // The limit is met in the middle of the run: the report, status 1, and the
   // file holds exactly the bytes the limit let through, a prefix of the run.
   cases.push_back({.name = "FileSizeLimitDuringTheRun",
@@ -627,44 +630,70 @@ std::vector<Case> scan_cases() {
                      .err_starts = r.err,
                      .files = {table_empty}});
   }
-  cases.push_back({.name = "MegabyteOfBlanksBeforeAValue",
-                   .stdin_bytes = mb_of(' ') + "2451545\n",
-                   .status = 1,
-                   .out_ends = kScanPrompts[1] + "\n",
-                   .err_starts = kEof,
-                   .files = {table_empty}});
+  // Other endings at a prompt: the prompt (0..2) last on the console.
+  struct AtPrompt {
+    const char* name;
+    std::string stdin_bytes;
+    std::size_t prompt;
+    std::string err;
+  };
+  for (const AtPrompt& a : std::vector<AtPrompt>{
+           {"WordWithDigitsAsLastDay", answers[0] + "12x\n", 1, kNotANumber},
+           // The last value without its line end is read; the end of input comes at the step.
+           {"EndOfInputAfterALastDayWithoutLineEnd", answers[0] + "2451546", 2, kEof},
+           // A megabyte of blanks is only separators: the value after it is read.
+           {"MegabyteOfBlanksBeforeAValue", mb_of(' ') + "2451545\n", 1, kEof}})
+    cases.push_back({.name = a.name,
+                     .stdin_bytes = a.stdin_bytes,
+                     .status = 1,
+                     .out_ends = kScanPrompts[a.prompt] + "\n",
+                     .err_starts = a.err,
+                     .files = {table_empty}});
 
   // ---- the row count ----
+  // It divides the span by the step: x/0 and 0/0 end the run after the banner,
+  // with the console as it stood at the menu.
+  std::string opening;
+  for (const std::string& line : scantest::opening()) opening += line + "\n";
   cases.push_back({.name = "StepZero",
                    .stdin_bytes = "2451545\n2451547\n0\n1\n",
                    .status = 1,
-                   .out_ends = select,
+                   .out_equals = opening,
                    .err_starts = "\nrun-time error M6001: MATH\n- floating-point error: divide by zero\n",
+                   .err_equals = "\nrun-time error M6001: MATH\n- floating-point error: divide by zero\n",
                    .files = {banner_only}});
   cases.push_back({.name = "StepZeroOverAnEmptySpan",
                    .stdin_bytes = "2451545\n2451545\n0\n1\n",
                    .status = 1,
-                   .out_ends = select,
+                   .out_equals = opening,
                    .err_starts = "\nrun-time error M6002: MATH\n- floating-point error: invalid\n",
+                   .err_equals = "\nrun-time error M6002: MATH\n- floating-point error: invalid\n",
                    .files = {banner_only}});
+  // A quotient too large for the row counter stops the run after the banner;
+  // one below zero, however far, simply gives no row.
   const std::string too_many = "TOO MANY ROWS: (LAST DAY - FIRST DAY) / STEP MUST BE BELOW 2147483647\n";
   for (const auto& [name, in] : std::vector<std::pair<std::string, std::string>>{
            {"RowCountBeyond32Bits", "0\n1e10\n1\n1\n"},
            {"RowCountBeyond32BitsByAFractionalStep", "2451545\n2451546\n1e-10\n1\n"},
-           {"RowCountJustAtTheLimit", "0\n2147483647\n1\n1\n"}})
+           {"RowCountJustAtTheLimit", "0\n2147483647\n1\n1\n"},
+           {"RowCountOfATinyStep", "0\n1\n1e-300\n1\n"},
+           {"RowCountOfAHugeSpan", "-1e300\n1e300\n1\n1\n"}})
     cases.push_back({.name = name,
                      .stdin_bytes = in,
                      .status = 1,
-                     .out_ends = select + too_many,
+                     .out_equals = opening + too_many,
                      .files = {banner_only}});
   for (const auto& [name, in] : std::vector<std::pair<std::string, std::string>>{
            {"ReversedSpan", "2451545\n2451544\n1\n1\n"},
            {"ReversedSpanFarBeyond32Bits", "1e12\n0\n1\n1\n"},
-           {"StepAwayFromTheLastDay", "2451545\n2451600\n-1\n1\n"}})
+           {"StepAwayFromTheLastDay", "2451545\n2451600\n-1\n1\n"},
+           {"NegativeQuotientBelowTheCounter", "0\n-2147483649\n1\n1\n"},
+           {"NegativeQuotientAtTheCounterLimit", "0\n-2147483648\n1\n1\n"},
+           {"NegativeQuotientFarBelowZero", "0\n-1e300\n1\n1\n"}})
     cases.push_back({.name = name,
                      .stdin_bytes = in,
                      .status = 0,
-                     .out_ends = select + kPlainStop,
+                     .out_equals = opening + kPlainStop,
                      .files = {{.name = "scan.txt", .equals = crlf(no_rows)}}});
 
   // ---- SERIES85 ----
@@ -672,7 +701,8 @@ std::vector<Case> scan_cases() {
                    .series = Series::Missing,
                    .status = 1,
                    .out_equals = "",
-                   .err_starts = "\nrun-time error F1001: OPEN(SERIES85)\n- file not found\n",
+                   .err_starts = kSeriesMissing,
+                   .err_equals = kSeriesMissing,
                    .files = {table_empty}});
   cases.push_back({.name = "SeriesEmpty",
                    .series = Series::Empty,
@@ -690,28 +720,8 @@ std::vector<Case> scan_cases() {
                    .files = {table_empty}});
 
   // ---- the table cannot be written ----
-  const std::string cannot_create = report_error("F1002", "OPEN", "scan.txt", "cannot open or create");
   const std::string one_day = "2451545\n2451545\n1\n1\n";
-  cases.push_back({.name = "TableFileIsADirectory",
-                   .stdin_bytes = one_day,
-                   .setup = Setup::ReportIsDirectory,
-                   .status = 1,
-                   .out_equals = "",
-                   .err_starts = cannot_create,
-                   .files = {{.name = "scan.txt", .directory = true}}});
-  cases.push_back({.name = "WorkingFolderRemoved",
-                   .stdin_bytes = one_day,
-                   .setup = Setup::WorkingFolderGone,
-                   .status = 1,
-                   .out_equals = "",
-                   .err_starts = cannot_create});
-  cases.push_back({.name = "ReadOnlyFolder",
-                   .stdin_bytes = one_day,
-                   .setup = Setup::ReadOnlyFolder,
-                   .status = 1,
-                   .out_equals = "",
-                   .err_starts = cannot_create,
-                   .files = {{.name = "scan.txt", .exists = false}}});
+  add_cannot_create_cases(cases, "TableFileIsADirectory", "scan.txt", {.stdin_bytes = one_day});
   cases.push_back({.name = "FileSizeLimitDuringTheRun",  // 1001 rows, some 420 kB
                    .stdin_bytes = "2451545\n2452545\n1\n1\n",
                    .setup = Setup::FileSizeLimit,
@@ -729,18 +739,6 @@ std::vector<Case> scan_cases() {
 }
 
 // ---- running a case ----------------------------------------------------------------
-
-std::string make_folder() {
-  char tmpl[] = "/tmp/kav-hardening-XXXXXX";
-  const char* d = mkdtemp(tmpl);
-  return d ? d : "";
-}
-
-void remove_folder(const std::string& dir) {
-  std::error_code ec;
-  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(dir, ec);
-}
 
 // Places SERIES85 and input.txt and prepares the setup; the returned action
 // runs in the child before the program starts.
@@ -813,11 +811,11 @@ void check_prefix(const Case& c, const std::string& program, const std::string& 
   if (c.prefix == Prefix::UnlimitedRun) {
     Case sound = c;
     sound.setup = Setup::None;
-    const std::string dir = make_folder();
+    const testsupport::TempDir folder;
+    const std::string dir = folder.path();
     const auto s = testsupport::run_process(program, dir, c.stdin_bytes, kTimeoutMs, prepare(sound, dir, ""));
     EXPECT_EQ(s.status, 0) << s.err;
     expected = read_file(dir + "/scan.txt");
-    remove_folder(dir);
   } else {
     expected = all_days_expected(r.out, c.prefix == Prefix::AllDaysWithEcho);
   }
@@ -840,6 +838,9 @@ void check_err(const Case& c, const std::string& err) {
     return;
   }
   EXPECT_EQ(starts(err, c.err_starts.size()), c.err_starts) << err.substr(0, 400);
+  if (c.err_equals) {
+    EXPECT_EQ(err, *c.err_equals);
+  }
   for (const std::string& part : c.err_has) EXPECT_TRUE(has(err, part)) << "missing '" << part << "' in\n" << err;
   EXPECT_TRUE(ends_with(err, "\n"));
   EXPECT_LE(err.size(), 400u) << "an overlong report";
@@ -855,8 +856,8 @@ void check_err(const Case& c, const std::string& err) {
 void run_case(const Case& c, const std::string& program, const std::string& report) {
   if (geteuid() == 0 && (c.setup == Setup::ReadOnlyFolder || c.input == InputFile::Unreadable))
     GTEST_SKIP() << "running as root, which writes into read-only folders and reads unreadable files";
-  const std::string dir = make_folder();
-  ASSERT_FALSE(dir.empty());
+  const testsupport::TempDir folder;
+  const std::string dir = folder.path();
   const auto in_child = prepare(c, dir, report);
   const auto r = testsupport::run_process(program, dir, c.stdin_bytes, kTimeoutMs, in_child);
   if (c.setup == Setup::ReadOnlyFolder) chmod(dir.c_str(), 0755);
@@ -918,7 +919,6 @@ void run_case(const Case& c, const std::string& program, const std::string& repo
     }
     check_prefix(c, program, file, r);
   }
-  remove_folder(dir);
 }
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
@@ -952,8 +952,8 @@ class DiskFull : public ::testing::TestWithParam<DiskCase> {};
 
 TEST_P(DiskFull, ReportedWithTheWrittenRecordsKept) {
   const DiskCase& d = GetParam();
-  const std::string dir = make_folder();
-  ASSERT_FALSE(dir.empty());
+  const testsupport::TempDir folder;
+  const std::string dir = folder.path();
   write_file(dir + "/SERIES85", series_text(Series::Minimal));
   if (!d.input_text.empty()) write_file(dir + "/input.txt", d.input_text);
   const std::string script =
@@ -970,7 +970,6 @@ TEST_P(DiskFull, ReportedWithTheWrittenRecordsKept) {
   const auto r = testsupport::run_process(dir + "/run-on-small-disk", dir, d.stdin_bytes, kTimeoutMs,
                                           [] { signal(SIGPIPE, SIG_DFL); });
   if (!fs::exists(dir + "/mounted")) {
-    remove_folder(dir);
     GTEST_SKIP() << "no tmpfs could be mounted here (status " << r.status << ") " << r.err;
   }
   ASSERT_NE(r.status, -1) << "no end within " << kTimeoutMs << " ms";
@@ -985,7 +984,6 @@ TEST_P(DiskFull, ReportedWithTheWrittenRecordsKept) {
   c.prefix = d.report == "scan.txt" ? Prefix::UnlimitedRun : Prefix::AllDaysWithEcho;
   EXPECT_GT(file.size(), 200000u) << "the disk was not filled with records";
   check_prefix(c, d.program, file, r);
-  remove_folder(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,13 +10,13 @@
 #include "io/format.h"
 #include "io/stop.h"
 #include "io/units.h"
-#include "io_test_util.h"
+#include "support.h"
 
 namespace {
 
-using iotest::crlf_records;
-using iotest::slurp;
-using iotest::spit;
+using testsupport::crlf_records;
+using testsupport::read_file;
+using testsupport::write_file;
 
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
@@ -133,7 +133,7 @@ TEST(FormatWrite, MalformedDescriptorStringsAreRejected) {
     EXPECT_THROW(io::Format{bad}, std::invalid_argument) << "'" << bad << "'";
 }
 
-class FormatUnits : public iotest::UnitsTest {};
+class FormatUnits : public testsupport::UnitsTest {};
 
 TEST_F(FormatUnits, WriteToFileAndConsole) {
   const io::Format row("(6X,F5.1,2X,F5.1)");
@@ -143,7 +143,7 @@ TEST_F(FormatUnits, WriteToFileAndConsole) {
   io::write_fmt(3, row, 45.0, -2.5);
   io::write_fmt(3, jd, 2451545.0);
   io::close(3);
-  EXPECT_EQ(slurp(path), "       45.0   -2.5\r\n" + blanks(36) + " JD=  2451545.00\r\n");
+  EXPECT_EQ(read_file(path), "       45.0   -2.5\r\n" + blanks(36) + " JD=  2451545.00\r\n");
 
   // The console shows the record without its first character.
   const std::string shown = dir.file("console.txt");
@@ -154,7 +154,7 @@ TEST_F(FormatUnits, WriteToFileAndConsole) {
   io::flush_all();
   ::close(fd);
   io::reset_units();
-  EXPECT_EQ(slurp(shown), "      45.0   -2.5\n");
+  EXPECT_EQ(read_file(shown), "      45.0   -2.5\n");
 }
 
 // ---- reading ---------------------------------------------------------------
@@ -270,7 +270,7 @@ TEST(FormatRead, OneCharacterWithA) {
 
 TEST_F(FormatUnits, ReadsRecordByRecordWithStatus) {
   const std::string path = dir.file("in.txt");
-  spit(path, "12\r\n\r\n 7x\r\n  5\r\n");
+  write_file(path, "12\r\n\r\n 7x\r\n  5\r\n");
   io::open(4, path, io::OpenMode::Old);
   char ch = 'Z';
   const io::FmtVar cv[] = {io::fvar(ch)};
@@ -298,7 +298,7 @@ TEST_F(FormatUnits, ReadsRecordByRecordWithStatus) {
 
 TEST_F(FormatUnits, BadFieldWithoutBranchEndsTheProgram) {
   const std::string path = dir.file("in.txt");
-  spit(path, "abc\n");
+  write_file(path, "abc\n");
   io::open(4, path, io::OpenMode::Old);
   std::int32_t k = 0;
   const io::FmtVar kv[] = {io::fvar(k)};
@@ -313,7 +313,7 @@ TEST_F(FormatUnits, BadFieldWithoutBranchEndsTheProgram) {
 
 TEST_F(FormatUnits, MenuAnswerFromTheConsole) {
   const std::string path = dir.file("keys.txt");
-  spit(path, "12\n\n 1\n");
+  write_file(path, "12\n\n 1\n");
   const int fd = ::open(path.c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   io::bind_console(fd, -1);

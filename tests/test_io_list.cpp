@@ -15,13 +15,13 @@
 #include "io/list.h"
 #include "io/stop.h"
 #include "io/units.h"
-#include "io_test_util.h"
+#include "support.h"
 
 namespace {
 
-using iotest::crlf_records;
-using iotest::slurp;
-using iotest::spit;
+using testsupport::crlf_records;
+using testsupport::read_file;
+using testsupport::write_file;
 
 // ---- writing ---------------------------------------------------------------
 
@@ -32,7 +32,7 @@ const T& item(const T& t) {
   return t;
 }
 
-class ListWrite : public iotest::UnitsTest {
+class ListWrite : public testsupport::UnitsTest {
  protected:
   // The records that one list-directed write leaves in a file.
   template <class... Items>
@@ -41,7 +41,7 @@ class ListWrite : public iotest::UnitsTest {
     io::open(3, path, io::OpenMode::Replace);
     io::write_list(3, item(items)...);
     io::close(3);
-    return crlf_records(slurp(path));
+    return crlf_records(read_file(path));
   }
 };
 
@@ -136,18 +136,18 @@ TEST_F(ListWrite, EachWriteStartsAfreshAndRecordsAccumulate) {
   io::write_list(3, item(std::string(70, 'q')));
   io::write_list(3, item(std::string(70, 'r')));  // the room starts again at 79
   io::close(3);
-  EXPECT_EQ(crlf_records(slurp(path)),
+  EXPECT_EQ(crlf_records(read_file(path)),
             (std::vector<std::string>{" " + blanks(10) + "1", " " + blanks(10) + "2",
                                       " " + std::string(70, 'q'), " " + std::string(70, 'r')}));
 }
 
 // ---- reading ---------------------------------------------------------------
 
-class ListRead : public iotest::UnitsTest {
+class ListRead : public testsupport::UnitsTest {
  protected:
   void input(const std::string& bytes) {
     const std::string path = dir.file("in.txt");
-    spit(path, bytes);
+    write_file(path, bytes);
     io::open(4, path, io::OpenMode::Old);
   }
   io::ReadStatus reals(std::vector<double>& v) {
@@ -307,7 +307,7 @@ TEST_F(ListRead, WithoutBranchesErrorsEndTheProgram) {
 
 TEST_F(ListRead, ConsoleInputAndItsEnd) {
   const std::string path = dir.file("keys.txt");
-  spit(path, "12\n\n  3.5 junk\n");
+  write_file(path, "12\n\n  3.5 junk\n");
   const int fd = ::open(path.c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   io::bind_console(fd, -1);
@@ -350,7 +350,7 @@ TEST_F(ListRead, BadAndOutOfRangeNumbersHaveTheirOwnReports) {
   const io::Format f9("(F9.5)");
   for (const Case& c : cases) {
     const std::string path = dir.file("values.txt");
-    spit(path, std::string(c.record) + "\n");
+    write_file(path, std::string(c.record) + "\n");
     io::open(4, path, io::OpenMode::Old);
     double v = 0;
     try {

@@ -15,15 +15,15 @@
 #include "io/list.h"
 #include "io/stop.h"
 #include "io/units.h"
-#include "io_test_util.h"
+#include "support.h"
 
 namespace {
 
-using iotest::crlf_records;
-using iotest::slurp;
-using iotest::spit;
+using testsupport::crlf_records;
+using testsupport::read_file;
+using testsupport::write_file;
 
-class IoUnits : public iotest::UnitsTest {
+class IoUnits : public testsupport::UnitsTest {
  protected:
   std::vector<std::string> read_all(int unit) {
     std::vector<std::string> recs;
@@ -52,12 +52,12 @@ TEST_F(IoUnits, FileRecordsEndWithCrLf) {
   io::write_record(3, "");
   io::write_record(3, " x  ");
   io::close(3);
-  EXPECT_EQ(slurp(path), " abc\r\n\r\n x  \r\n");
+  EXPECT_EQ(read_file(path), " abc\r\n\r\n x  \r\n");
 }
 
 TEST_F(IoUnits, ReadingDropsTheCrBeforeLf) {
   const std::string path = dir.file("in.txt");
-  spit(path, "a\r\nb\nc\r\n\r\n\nmid\rdle\r\nlast");
+  write_file(path, "a\r\nb\nc\r\n\r\n\nmid\rdle\r\nlast");
   io::open(4, path, io::OpenMode::Old);
   EXPECT_EQ(io::record_number(4), 0);
   EXPECT_EQ(read_all(4), (std::vector<std::string>{"a", "b", "c", "", "", "mid\rdle", "last"}));
@@ -67,8 +67,8 @@ TEST_F(IoUnits, ReadingDropsTheCrBeforeLf) {
 }
 
 TEST_F(IoUnits, EmptyFileAndLoneLineFeed) {
-  spit(dir.file("empty.txt"), "");
-  spit(dir.file("lf.txt"), "\n");
+  write_file(dir.file("empty.txt"), "");
+  write_file(dir.file("lf.txt"), "\n");
   io::open(4, dir.file("empty.txt"), io::OpenMode::Old);
   EXPECT_TRUE(read_all(4).empty());
   io::open(4, dir.file("lf.txt"), io::OpenMode::Old);  // reopening closes the first
@@ -81,7 +81,7 @@ TEST_F(IoUnits, LongRecordsAcrossReadChunks) {
   std::string bytes = big + "\r\nnext\r\n";
   for (int i = 0; i < 20000; ++i) bytes += std::to_string(i) + "\r\n";
   bytes += huge + "\r\nend";
-  spit(dir.file("in.txt"), bytes);
+  write_file(dir.file("in.txt"), bytes);
   io::open(4, dir.file("in.txt"), io::OpenMode::Old);
   const auto recs = read_all(4);
   ASSERT_EQ(recs.size(), 20004u);
@@ -105,17 +105,17 @@ TEST_F(IoUnits, ManyRecordsAndAHugeOneAllReachTheFile) {
     io::write_record(3, want.back());
   }
   io::close(3);
-  EXPECT_EQ(crlf_records(slurp(path)), want);
+  EXPECT_EQ(crlf_records(read_file(path)), want);
 }
 
 TEST_F(IoUnits, ReplaceEmptiesAnExistingFile) {
   const std::string path = dir.file("otvet.txt");
-  spit(path, "old contents\r\n");
+  write_file(path, "old contents\r\n");
   io::open(3, path, io::OpenMode::Replace);
-  EXPECT_EQ(slurp(path), "");  // created empty at once
+  EXPECT_EQ(read_file(path), "");  // created empty at once
   io::write_record(3, " new");
   io::close(3);
-  EXPECT_EQ(slurp(path), " new\r\n");
+  EXPECT_EQ(read_file(path), " new\r\n");
 }
 
 TEST_F(IoUnits, OldNeedsAnExistingFile) {
@@ -128,11 +128,11 @@ TEST_F(IoUnits, OldNeedsAnExistingFile) {
   EXPECT_NE(report.find(": OPEN(" + path + ")\n- "), std::string::npos) << report;
   EXPECT_EQ(report.back(), '\n');
 
-  spit(path, "# x\r\n1 2\r\n");
+  write_file(path, "# x\r\n1 2\r\n");
   ASSERT_TRUE(io::try_open(4, path, io::OpenMode::Old));
   EXPECT_EQ(read_all(4), (std::vector<std::string>{"# x", "1 2"}));
   io::close(4);
-  EXPECT_EQ(slurp(path), "# x\r\n1 2\r\n");  // reading leaves the file alone
+  EXPECT_EQ(read_file(path), "# x\r\n1 2\r\n");  // reading leaves the file alone
 }
 
 TEST_F(IoUnits, UnspecifiedOpensOrCreates) {
@@ -142,13 +142,13 @@ TEST_F(IoUnits, UnspecifiedOpensOrCreates) {
   std::string_view r;
   EXPECT_FALSE(io::read_record(4, r));
   io::close(4);
-  EXPECT_EQ(slurp(path), "");
+  EXPECT_EQ(read_file(path), "");
 
-  spit(path, " 218\r\n  1  0\r\n");
+  write_file(path, " 218\r\n  1  0\r\n");
   io::open(4, path, io::OpenMode::Unspecified);
   EXPECT_EQ(read_all(4), (std::vector<std::string>{" 218", "  1  0"}));
   io::close(4);
-  EXPECT_EQ(slurp(path), " 218\r\n  1  0\r\n");
+  EXPECT_EQ(read_file(path), " 218\r\n  1  0\r\n");
 }
 
 TEST_F(IoUnits, OpeningFailuresAreReported) {
@@ -171,11 +171,11 @@ TEST_F(IoUnits, CloseKeepsTheFileAndClosedUnitsFail) {
   io::close(3);
   EXPECT_FALSE(io::is_open(3));
   io::close(3);  // closing again does nothing
-  EXPECT_EQ(slurp(path), " kept\r\n");
+  EXPECT_EQ(read_file(path), " kept\r\n");
   EXPECT_NE(report_of([] { io::write_record(3, " lost"); }), "");
   std::string_view r;
   EXPECT_NE(report_of([&] { io::read_record(3, r); }), "");
-  EXPECT_EQ(slurp(path), " kept\r\n");
+  EXPECT_EQ(read_file(path), " kept\r\n");
 }
 
 TEST_F(IoUnits, ConsoleShowsRecordsWithoutTheirFirstCharacter) {
@@ -189,7 +189,7 @@ TEST_F(IoUnits, ConsoleShowsRecordsWithoutTheirFirstCharacter) {
   io::write_list(io::console, "        1: RUN   ");
   io::write_list(io::console);
   io::flush_all();
-  EXPECT_EQ(slurp(shown),
+  EXPECT_EQ(read_file(shown),
             "hello\nX=        1.000000000000000\n          5          -5\n        1: RUN   \n\n");
   io::reset_units();
   ::close(fd);
@@ -213,7 +213,7 @@ TEST_F(IoUnits, ConsoleOnATerminalShowsEachRecordAtOnce) {
 
 TEST_F(IoUnits, ConsoleReadShowsThePromptFirstAndSkipsCr) {
   const std::string keys = dir.file("keys.txt"), shown = dir.file("console.txt");
-  spit(keys, "3.5\r\n");
+  write_file(keys, "3.5\r\n");
   const int in = ::open(keys.c_str(), O_RDONLY);
   const int out = ::open(shown.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(in, 0);
@@ -223,7 +223,7 @@ TEST_F(IoUnits, ConsoleReadShowsThePromptFirstAndSkipsCr) {
   double step = 0;
   io::read_list_of(io::console, step);
   EXPECT_EQ(step, 3.5);
-  EXPECT_EQ(slurp(shown), "Enter step in days\n");
+  EXPECT_EQ(read_file(shown), "Enter step in days\n");
   io::reset_units();
   ::close(in);
   ::close(out);

@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,10 +12,8 @@
 
 #include "independent_positions.h"
 #include "kavex_dialogue.h"
-#include "process.h"
 #include "support.h"
 
-namespace fs = std::filesystem;
 using testsupport::read_file;
 using testsupport::write_file;
 
@@ -27,17 +24,14 @@ const std::string kKavex = std::string(KAV_BIN_DIR) + "/search/kavex";
 class KavexProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kavex-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    if (!fs::exists(KAV_SERIES85)) GTEST_SKIP() << "SERIES85 not available";
-    fs::copy_file(KAV_SERIES85, dir_ + "/SERIES85");
+    if (!testsupport::place_real_series(dir_)) GTEST_SKIP() << "SERIES85 not available";
   }
-  void TearDown() override { fs::remove_all(dir_); }
   testsupport::ProcessResult run(const std::string& input = "") {
     return testsupport::run_process(kKavex, dir_, input);
   }
   std::string report() { return read_file(dir_ + "/otvet.txt"); }
-  std::string dir_;
+  testsupport::TempDir folder_;
+  const std::string dir_ = folder_.path();
 };
 
 const char* const kLoading = "    READING THE SERIES\n    WAIT A MOMENT, PLEASE.....\n";
@@ -142,22 +136,8 @@ TEST_F(KavexProgram, WholeKeyboardDialogueThenChangeThenExit) {
   EXPECT_EQ(report(), std::string(kReportEcho) + kReportEcho);
 }
 
-TEST_F(KavexProgram, EndOfInputAtAPromptEndsWithTheErrorReport) {
-  const auto r = run("1\n2\n");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("\nrun-time error F2001: READ(console)\n- end of file", 0), 0u) << r.err;
-}
-
-TEST(KavexWithoutSeries, MissingSeriesFileIsReportedAndNotCreated) {
-  char tmpl[] = "/tmp/kavex-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  const auto r = testsupport::run_process(kKavex, dir, "");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "\nrun-time error F1001: OPEN(SERIES85)\n- file not found\n");
-  EXPECT_FALSE(fs::exists(dir + "/SERIES85"));
-  EXPECT_TRUE(fs::exists(dir + "/otvet.txt"));
-  fs::remove_all(dir);
-}
+// A missing SERIES85 and the end of input at a prompt are cases of the table
+// in test_hardening.cpp.
 
 TEST_F(KavexProgram, DialogueThroughARealTerminal) {
   std::vector<std::pair<std::string, std::string>> dialogue;

@@ -1,20 +1,14 @@
 // Loader of the lunar series: small SERIES85 files written by the tests into a
 // scratch working directory, read with load_lunar_series.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <numbers>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,12 +18,13 @@
 #include "ephemeris/Lune.h"
 #include "io/stop.h"
 #include "io/units.h"
+#include "support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using ephemeris::load_lunar_series;
 using ephemeris::lunar_series;
+using testsupport::expect_near;
 
 // One record: multipliers (main problem: D l' l F in m[0..3]; perturbations:
 // Me V T Ma J S U N zeta D l' l F), phase in degrees (perturbations only) and amplitude.
@@ -93,39 +88,13 @@ void write_lines(const std::vector<std::string>& lines) {
   for (const std::string& l : lines) f << l << "\r\n";
 }
 
-// Every test runs in a fresh scratch directory with the console going to a
-// file there; the directory and the console are restored afterwards.
+// Every test runs in a Sandbox: a fresh working folder where SERIES85 is
+// written, the console going to a file there.
 class LuneLoader : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_cwd_ = fs::current_path();
-    char tmpl[] = "/tmp/lune_loader_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
-    console_fd_ = ::open((dir_ / "console.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(console_fd_, 0);
-    io::bind_console(-1, console_fd_);
-  }
-  void TearDown() override {
-    io::reset_units();
-    if (dir_.empty()) return;
-    ::close(console_fd_);
-    fs::current_path(old_cwd_);
-    fs::remove_all(dir_);
-  }
   // Closes the units a stop left open; the console stays on the scratch file.
-  void reset_units() {
-    io::reset_units();
-    io::bind_console(-1, console_fd_);
-  }
-  std::string console_text() {
-    io::flush_all();
-    std::ifstream f(dir_ / "console.out", std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
+  void reset_units() { box_.reset_units(); }
+  std::string console_text() { return box_.console(); }
   // Loads and expects a stop; returns it.
   io::Stop load_stop(int level = 3) {
     try {
@@ -137,8 +106,7 @@ class LuneLoader : public ::testing::Test {
     return io::Stop{io::Stop::Kind::Plain, {}};
   }
 
-  fs::path old_cwd_, dir_;
-  int console_fd_ = -1;
+  testsupport::Sandbox box_;
 };
 
 const std::string kConsoleLines = "    READING THE SERIES\n    WAIT A MOMENT, PLEASE.....\n";
@@ -268,30 +236,65 @@ TEST_F(LuneLoader, EmptyBlocksAreFollowedDirectlyByTheNextHeader) {
   EXPECT_EQ(lunar_series.pert_amp[2][2], 21.0);  // block 12 after block 6 (block 9 empty)
 }
 
-// Phase polynomials against the argument tables worked out by hand:
-// degrees, minutes, seconds to radians, arc seconds per century^k to radians.
+// The fundamental arguments of ELP 2000-82B as published (M. Chapront-Touzé and
+// J. Chapront, "The lunar ephemeris ELP 2000", Astron. Astrophys. 124, 50
+// (1983); the same constants in the reference subroutine ELP82B of catalogue
+// VI/79 at the Strasbourg data centre): polynomials in T (Julian centuries
+// from J2000), start in degrees, minutes, seconds, then arc seconds per
+// century^k for k = 1 .. 4.
+struct Polynomial {
+  double start;  // arc seconds
+  double c[4];   // arc seconds per century^k, k = 1 .. 4
+};
+constexpr double dms(double d, double m, double s) { return (d * 60.0 + m) * 60.0 + s; }
+// Mean longitude of the Moon W1, of its perigee W2 and node W3, of the
+// Earth-Moon barycentre T and of its perihelion (varpi'), mean ecliptic and
+// equinox of date; the precession constant p, "/cy.
+constexpr Polynomial kW1 = {dms(218, 18, 59.95571), {1732559343.73604, -5.8883, 0.006604, -0.00003169}};
+constexpr Polynomial kW2 = {dms(83, 21, 11.67475), {14643420.2632, -38.2776, -0.045047, 0.00021301}};
+constexpr Polynomial kW3 = {dms(125, 2, 40.39816), {-6967919.3622, 6.3622, 0.007625, -0.00003586}};
+constexpr Polynomial kEarth = {dms(100, 27, 59.22059), {129597742.2758, -0.0202, 0.000009, 0.00000015}};
+constexpr Polynomial kPerihelion = {dms(102, 56, 14.42753), {1161.2283, 0.5327, -0.000138, 0.0}};
+constexpr double kPrecession = 5029.0966;
+// Mean longitudes of the planets that ELP 2000-82B takes from VSOP82 (same
+// source): Me V (T above) Ma J S U N, start and rate.
+constexpr Polynomial kPlanet[8] = {
+    {dms(252, 15, 3.25986), {538101628.68898}}, {dms(181, 58, 47.28305), {210664136.43355}},
+    {kEarth.start, {kEarth.c[0]}},             {dms(355, 25, 59.78866), {68905077.59284}},
+    {dms(34, 21, 5.34212), {10925660.42861}},   {dms(50, 4, 38.89694), {4399609.65932}},
+    {dms(314, 3, 18.01841), {1542481.19393}},   {dms(304, 20, 55.19575), {786550.32074}},
+};
+
+// a - b + turn degrees, coefficient by coefficient (every start then lies in
+// [0, 360) degrees, as the loader's do).
+Polynomial difference(const Polynomial& a, const Polynomial& b, double turn = 0.0) {
+  Polynomial d{a.start - b.start + turn * 3600.0, {}};
+  for (int k = 0; k < 4; ++k) d.c[k] = a.c[k] - b.c[k];
+  return d;
+}
+
+// Phase polynomials of the loaded terms against the Delaunay arguments formed
+// from the published ones by D = W1 - T + 180 degrees, l' = T - varpi',
+// l = W1 - W2, F = W1 - W3, and zeta = W1 + p T. Each of the two terms of a
+// difference and the loader's value are rounded to the same last digit, so
+// they agree to three half units of it; l' is also published without a T^4
+// term, 1.5e-7" away from the difference, which its tolerance allows.
 TEST_F(LuneLoader, BuildsPhasePolynomialsFromTheFundamentalArguments) {
   constexpr double pi = std::numbers::pi;
-  auto dms = [&](double d, double m, double s) { return (d + m / 60.0 + s / 3600.0) * pi / 180.0; };
-  auto asec = [&](double s) { return s * pi / 648000.0; };
-  // Me V T Ma J S U N zeta D l' l F: start (rad), rate ("/cy).
-  const double start[13] = {dms(252, 15, 3.25986),  dms(181, 58, 47.28305), dms(100, 27, 59.22059),
-                            dms(355, 25, 59.78866), dms(34, 21, 5.34212),   dms(50, 4, 38.89694),
-                            dms(314, 3, 18.01841),  dms(304, 20, 55.19575), asec(785939.95571),
-                            dms(297, 51, 0.73512),  dms(357, 31, 44.79306), dms(134, 57, 48.28096),
-                            dms(93, 16, 19.55755)};
-  const double rate[13] = {538101628.68898, 210664136.43355, 129597742.2758,  68905077.59284,
-                           10925660.42861,  4399609.65932,   1542481.19393,   786550.32074,
-                           1732564372.83264, 1602961601.4603, 129596581.0474, 1717915923.4728,
-                           1739527263.0983};
-  // D l' l F: coefficients of T^1 .. T^4, "/cy^k.
-  const double del[4][4] = {{1602961601.4603, -5.8681, 0.006595, -3.184e-05},
-                            {129596581.0474, -0.5529, 0.000147, 0.0},
-                            {1717915923.4728, 32.3893, 0.051651, -0.0002447},
-                            {1739527263.0983, -12.2505, -0.001021, 4.17e-06}};
-  auto near = [](double got, double want) {
-    EXPECT_NEAR(got, want, 4e-15 * std::max(1.0, std::fabs(want)));
-  };
+  constexpr double to_asec = 648000.0 / pi;  // radians to arc seconds
+  const Polynomial del[4] = {difference(kW1, kEarth, 180.0), difference(kEarth, kPerihelion, 360.0),
+                             difference(kW1, kW2), difference(kW1, kW3)};
+  const char* const del_name[4] = {"D", "l'", "l", "F"};
+  // Three half units in the last published digit of each power; l' as above.
+  const double tol[4][5] = {{1.5e-5, 1.5e-4, 1.5e-4, 1.5e-6, 1.5e-8},
+                            {1.5e-5, 1.5e-4, 1.5e-4, 1.5e-6, 2e-7},
+                            {1.5e-5, 1.5e-4, 1.5e-4, 1.5e-6, 1.5e-8},
+                            {1.5e-5, 1.5e-4, 1.5e-4, 1.5e-6, 1.5e-8}};
+  // Me V T Ma J S U N zeta D l' l F: start and rate.
+  Polynomial arg[13];
+  for (int a = 0; a < 8; ++a) arg[a] = kPlanet[a];
+  arg[8] = {kW1.start, {kW1.c[0] + kPrecession}};
+  for (int a = 0; a < 4; ++a) arg[9 + a] = del[a];
 
   Blocks b;
   // Main problem: one Delaunay argument at a time, then a mixed term, then
@@ -322,37 +325,64 @@ TEST_F(LuneLoader, BuildsPhasePolynomialsFromTheFundamentalArguments) {
 
   load_lunar_series(3);
 
+  const std::string routine = "load_lunar_series";
   ASSERT_EQ(lunar_series.main_count[0], 5);
   for (int a = 0; a < 4; ++a) {
-    SCOPED_TRACE("Delaunay argument " + std::to_string(a));
-    near(lunar_series.main_phase[0][a][0], start[9 + a]);
-    for (int k = 1; k <= 4; ++k) near(lunar_series.main_phase[0][a][k], asec(del[a][k - 1]));
+    const std::string name = std::string("main problem, ") + del_name[a];
+    expect_near(lunar_series.main_phase[0][a][0] * to_asec, del[a].start,
+                tol[a][0], routine, name + ", T^0");
+    for (int k = 1; k <= 4; ++k)
+      expect_near(lunar_series.main_phase[0][a][k] * to_asec, del[a].c[k - 1], tol[a][k], routine,
+                  name + ", T^" + std::to_string(k));
   }
-  const double mix0 = 2 * start[9] - start[10] + start[11] - 2 * start[12];
-  near(lunar_series.main_phase[0][4][0], mix0);
-  for (int k = 1; k <= 4; ++k)
-    near(lunar_series.main_phase[0][4][k],
-         asec(2 * del[0][k - 1] - del[1][k - 1] + del[2][k - 1] - 2 * del[3][k - 1]));
+  // 2D - l' + l - 2F.
+  const int mult[4] = {2, -1, 1, -2};
+  double mix_start = 0.0, mix_tol = 0.0;
+  for (int k = 0; k <= 4; ++k) {
+    double want = 0.0, tolerance = 0.0;
+    for (int a = 0; a < 4; ++a) {
+      want += mult[a] * (k == 0 ? del[a].start : del[a].c[k - 1]);
+      tolerance += std::abs(mult[a]) * tol[a][k];
+    }
+    if (k == 0) {
+      mix_start = want;
+      mix_tol = tolerance;
+    }
+    expect_near(lunar_series.main_phase[0][4][k] * to_asec, want, tolerance, routine,
+                "main problem, 2D - l' + l - 2F, T^" + std::to_string(k));
+  }
   // The distance is a cosine series: a quarter turn more.
   ASSERT_EQ(lunar_series.main_count[2], 2);
-  near(lunar_series.main_phase[2][0][0], pi / 2);
+  expect_near(lunar_series.main_phase[2][0][0], pi / 2, 4e-15, routine, "distance, constant term");
   for (int k = 1; k <= 4; ++k) EXPECT_EQ(lunar_series.main_phase[2][0][k], 0.0);
-  near(lunar_series.main_phase[2][1][0], mix0 + pi / 2);
+  expect_near(lunar_series.main_phase[2][1][0] * to_asec, mix_start + 324000.0, mix_tol, routine,
+              "distance, 2D - l' + l - 2F, T^0");
 
+  // Perturbations: start and rate; D l' l F to the tolerances above, the
+  // planets and zeta (typed as published) to half a unit of their last digit.
+  const char* const arg_name[13] = {"Me", "V", "T", "Ma", "J", "S", "U", "N", "zeta", "D", "l'", "l", "F"};
+  auto tol_of = [&](int a, int k) { return a >= 9 ? tol[a - 9][k] : 5e-6; };
   ASSERT_EQ(lunar_series.pert_count[0][0], 14);
   for (int a = 0; a < 13; ++a) {
-    SCOPED_TRACE("argument " + std::to_string(a + 1));
-    const double k = a == 4 ? -2.0 : 1.0;
-    near(lunar_series.pert_phase[0][a][0], 30.5 * pi / 180.0 + k * start[a]);
-    near(lunar_series.pert_phase[0][a][1], k * asec(rate[a]));
+    const double m = a == 4 ? -2.0 : 1.0;
+    const std::string name = std::string("perturbation, ") + (a == 4 ? "-2 " : "") + arg_name[a];
+    expect_near(lunar_series.pert_phase[0][a][0] * to_asec,
+                30.5 * 3600.0 + m * arg[a].start, std::fabs(m) * tol_of(a, 0),
+                routine, name + ", start");
+    expect_near(lunar_series.pert_phase[0][a][1] * to_asec, m * arg[a].c[0], std::fabs(m) * tol_of(a, 1),
+                routine, name + ", rate");
   }
-  double sum0 = 359.99999 * pi / 180.0, sum1 = 0.0;
+  double sum0 = 359.99999 * 3600.0, sum1 = 0.0, tol0 = 0.0, tol1 = 0.0;
   for (int a = 0; a < 13; ++a) {
-    sum0 += start[a];
-    sum1 += rate[a];
+    sum0 += arg[a].start;
+    sum1 += arg[a].c[0];
+    tol0 += tol_of(a, 0);
+    tol1 += tol_of(a, 1);
   }
-  near(lunar_series.pert_phase[0][13][0], sum0);
-  near(lunar_series.pert_phase[0][13][1], asec(sum1));
+  expect_near(lunar_series.pert_phase[0][13][0] * to_asec, sum0, tol0, routine,
+              "perturbation, every multiplier 1, start");
+  expect_near(lunar_series.pert_phase[0][13][1] * to_asec, sum1, tol1, routine,
+              "perturbation, every multiplier 1, rate");
 }
 
 TEST_F(LuneLoader, ConstantDistanceTermGivesItsAmplitudeAtEveryTime) {
@@ -367,37 +397,8 @@ TEST_F(LuneLoader, ConstantDistanceTermGivesItsAmplitudeAtEveryTime) {
   }
 }
 
-TEST_F(LuneLoader, MissingFileIsReportedAndNotCreated) {
-  const io::Stop s = load_stop();
-  EXPECT_EQ(s.kind, io::Stop::Kind::Error);
-  EXPECT_EQ(s.exit_status(), 1);
-  EXPECT_EQ(s.text, "run-time error F1001: OPEN(SERIES85)\n- file not found\n");
-  EXPECT_FALSE(fs::exists("SERIES85"));
-  EXPECT_EQ(console_text(), "");
-}
-
-// The same as a whole program: status 1, the report on standard error.
-TEST_F(LuneLoader, MissingFileEndsTheProgramWithStatusOne) {
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
-    io::reset_units();
-    _exit(io::run_program([] { load_lunar_series(3); }));
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::ifstream f("stderr.txt", std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  EXPECT_EQ(ss.str(), "\nrun-time error F1001: OPEN(SERIES85)\n- file not found\n");
-  EXPECT_FALSE(fs::exists("SERIES85"));
-}
+// A missing SERIES85 (reported, not created, status 1) is a case of the table
+// in test_hardening.cpp, for both programs.
 
 void append(std::vector<Rec>& block, const std::vector<Rec>& more) {
   block.insert(block.end(), more.begin(), more.end());

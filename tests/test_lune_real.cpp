@@ -2,13 +2,9 @@
 // agreement with ERFA's moon98 (table in tests/data/moon_erfa.txt, made by
 // tools/make_moon_reference.py).
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,38 +13,23 @@
 
 #include "ephemeris/Lune.h"
 #include "io/units.h"
+#include "support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using ephemeris::lunar_series;
+using testsupport::expect_near;
 
 constexpr double kDayToCentury = 2.7378507871321012e-05;
 
-// Loads KAV_SERIES85 through a scratch working directory that holds a link
-// named SERIES85; the console goes to /dev/null.
+// The real file in a Sandbox (a scratch working folder, the console on files
+// there), loaded by each test.
 class LuneRealFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(KAV_SERIES85)) GTEST_SKIP() << "no " << KAV_SERIES85;
-    old_cwd_ = fs::current_path();
-    char tmpl[] = "/tmp/lune_real_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::create_symlink(fs::absolute(KAV_SERIES85), dir_ / "SERIES85");
-    fs::current_path(dir_);
-    null_fd_ = ::open("/dev/null", O_WRONLY);
-    io::bind_console(-1, null_fd_);
+    if (!testsupport::place_real_series(box_.dir())) GTEST_SKIP() << "no " << KAV_SERIES85;
   }
-  void TearDown() override {
-    if (dir_.empty()) return;
-    io::reset_units();
-    ::close(null_fd_);
-    fs::current_path(old_cwd_);
-    fs::remove_all(dir_);
-  }
-  fs::path old_cwd_, dir_;
-  int null_fd_ = -1;
+  testsupport::Sandbox box_;
 };
 
 // Kept terms per block 1..12, counted from the file itself by
@@ -103,9 +84,10 @@ TEST_F(LuneRealFile, ReproducesTheLevelThreeReferencePositions) {
     double lon, lat, dist;
     ephemeris::moon_longitude(T, lon, lat, dist);
     // The references carry 8 decimals of a degree and 5 of a kilometre.
-    EXPECT_NEAR(lon, cs.lon, 1e-8) << "JD " << cs.jd;
-    EXPECT_NEAR(lat, cs.lat, 1e-8) << "JD " << cs.jd;
-    EXPECT_NEAR(dist, cs.dist, 1e-5) << "JD " << cs.jd;
+    const std::string at = "JD " + std::to_string(cs.jd);
+    expect_near(lon, cs.lon, 1e-8, "moon_longitude", at + ", longitude");
+    expect_near(lat, cs.lat, 1e-8, "moon_longitude", at + ", latitude");
+    expect_near(dist, cs.dist, 1e-5, "moon_longitude", at + ", distance");
   }
 }
 

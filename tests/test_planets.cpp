@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <iomanip>
 #include <limits>
 #include <string>
@@ -13,11 +12,14 @@
 
 #include "ephemeris/planets.h"
 #include "planets_reference.h"
+#include "support.h"
 
 namespace {
 
 using ephemeris::planet_position;
 using planets_test::ReferenceRow;
+using testsupport::expect_near;
+using testsupport::same_bits;
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kDeg = kPi / 180.0;
@@ -36,7 +38,6 @@ Result position(double jd, std::int32_t planet) {
   return out;
 }
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class PlanetsErfa : public ::testing::Test {
  protected:
@@ -258,13 +259,14 @@ TEST(Planets, ElementsAtJ2000) {
     const Result got = position(2451545.0, c.planet);
     ASSERT_EQ(got.status, 0);
     const Elements el = elements_of(got.state, c.mass_ratio);
-    EXPECT_NEAR(el.a, c.a, 1e-13 * c.a) << "planet " << c.planet;
-    EXPECT_NEAR(el.e, c.e, 1e-14) << "planet " << c.planet;
-    EXPECT_NEAR(el.inc, c.inc, 1e-14) << "planet " << c.planet;
-    EXPECT_NEAR(angle_difference(el.varpi, c.varpi), 0.0, 1e-12) << "planet " << c.planet;
-    EXPECT_NEAR(angle_difference(el.lambda, c.lambda), 0.0, 2e-12) << "planet " << c.planet;
+    const std::string planet = "planet " + std::to_string(c.planet);
+    expect_near(el.a, c.a, 1e-13 * c.a, "planet_position", planet + ", a");
+    expect_near(el.e, c.e, 1e-14, "planet_position", planet + ", e");
+    expect_near(el.inc, c.inc, 1e-14, "planet_position", planet + ", inclination");
+    expect_near(angle_difference(el.varpi, c.varpi), 0.0, 1e-12, "planet_position", planet + ", varpi");
+    expect_near(angle_difference(el.lambda, c.lambda), 0.0, 2e-12, "planet_position", planet + ", lambda");
     if (c.inc != 0.0) {  // the node of an orbit in the ecliptic is undefined
-      EXPECT_NEAR(angle_difference(el.node, c.node), 0.0, 1e-13) << "planet " << c.planet;
+      expect_near(angle_difference(el.node, c.node), 0.0, 1e-13, "planet_position", planet + ", node");
     }
   }
 }
@@ -288,7 +290,7 @@ TEST(Planets, EarthMoonBarycentreAtJ2000) {
   }
   double sun = j2000.lon + kPi;
   if (sun >= 2.0 * kPi) sun -= 2.0 * kPi;
-  EXPECT_NEAR(sun / kDeg, 280.3822, 0.01);
+  expect_near(sun / kDeg, 280.3822, 0.01, "planet_position", "Sun's longitude from the barycentre at J2000");
 }
 
 // A date that is not a number cannot be solved: status 2, lon, lat, r and the

@@ -1,11 +1,10 @@
-// kav_scan's menu, its stops and error reports, and a run on a real terminal.
+// kav_scan's menu, changing the limits, the stop past the calendar, and a run
+// on a real terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,135 +92,10 @@ TEST_F(ScanProgram, ChangeLimitsTwiceUsesTheLastOnes) {
   expect_lines(table(), table_for({2451547.0, 2451546.0}), "scan.txt");
 }
 
-// ---- stops and error reports -------------------------------------------------------
-
-// "\n" "run-time error " <letter> <four digits> <rest...>, as the report starts.
-void expect_report(const std::string& err, char letter, const std::string& statement,
-                   const std::string& description) {
-  const std::string head = std::string("\nrun-time error ") + letter;
-  ASSERT_EQ(err.rfind(head, 0), 0u) << err;
-  ASSERT_GE(err.size(), head.size() + 4) << err;
-  for (std::size_t k = head.size(); k < head.size() + 4; ++k)
-    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(err[k]))) << err;
-  const std::string rest = err.substr(head.size() + 4);
-  EXPECT_EQ(rest.rfind(statement, 0), 0u) << err;
-  const std::size_t nl = rest.find('\n');
-  ASSERT_NE(nl, std::string::npos) << err;
-  EXPECT_EQ(rest.substr(nl + 1, 2 + description.size()), "- " + description) << err;
-  EXPECT_EQ(err.back(), '\n');
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
-}
-
-struct ZeroStepCase {
-  const char* name;
-  const char* limits;
-  const char* kind;
-};
-
-// The row count divides by the step: x/0 and 0/0 end the run after the banner.
-const ZeroStepCase kZeroStep[] = {
-    {"DivideByZero", "2451545\n2451547\n0\n", "floating-point error: divide by zero"},
-    {"FirstEqualsLastIsInvalid", "2451545\n2451545\n0\n", "floating-point error: invalid"},
-};
-
-void PrintTo(const ZeroStepCase& c, std::ostream* os) { *os << c.name; }
-
-class ScanZeroStep : public ScanProgram, public ::testing::WithParamInterface<ZeroStepCase> {};
-
-TEST_P(ScanZeroStep, FloatingPointReportAfterTheBanner) {
-  const ZeroStepCase& c = GetParam();
-  const auto r = run(std::string(c.limits) + "1\n");
-  EXPECT_EQ(r.status, 1);
-  expect_report(r.err, 'M', ": MATH", c.kind);
-  std::vector<std::string> expected = opening();
-  expect_lines(console_lines(r.out), expected, "console");
-  expect_lines(table(), banner(), "scan.txt");
-}
-
-INSTANTIATE_TEST_SUITE_P(Steps, ScanZeroStep, ::testing::ValuesIn(kZeroStep),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-struct InputFailure {
-  const char* name;
-  const char* input;
-  int prompts_answered;  // how many of the three limits were read
-};
-
-// The reads have no error or end branch: a bad value or the end of input at
-// any prompt is a run-time error report, and the program does not wait.
-const InputFailure kInputFailures[] = {
-    {"NotANumberFirst", "abc\n", 0},
-    {"NotANumberLast", "2451545\n12x\n", 1},
-    {"NotANumberStep", "2451545\n2451546\none\n", 2},
-    {"NoInputAtAll", "", 0},
-    {"EndAtLastDay", "2451545\n", 1},
-    {"EndAtStep", "2451545\n2451546", 2},
-    {"EndAtMenu", "2451545\n2451546\n1\n", 3},
-    {"EndAfterWrongSelection", "2451545\n2451546\n1\n5\n", 3},
-};
-
-void PrintTo(const InputFailure& c, std::ostream* os) { *os << c.name; }
-
-class ScanInputFailure : public ScanProgram, public ::testing::WithParamInterface<InputFailure> {};
-
-TEST_P(ScanInputFailure, RunTimeErrorReportAndNoTable) {
-  const InputFailure& c = GetParam();
-  const auto r = run(c.input, 20000);
-  ASSERT_NE(r.status, -1) << "still waiting for input";
-  EXPECT_EQ(r.status, 1);
-  expect_report(r.err, 'F', ": READ(", "");
-  const std::vector<std::string> shown = console_lines(r.out);
-  ASSERT_FALSE(shown.empty());
-  const std::vector<std::string> prompts = {"Enter first day (lower limit)",
-                                            "Enter last day (upper limit)", "Enter step in days",
-                                            kSelect};
-  EXPECT_EQ(shown.back(), prompts[c.prompts_answered]);
-  EXPECT_EQ(r.out.find("Stop - "), std::string::npos);
-  EXPECT_EQ(table_bytes(), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Reads, ScanInputFailure, ::testing::ValuesIn(kInputFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-struct CountCase {
-  const char* name;
-  const char* limits;
-  bool too_many;  // otherwise: no row at all
-};
-
-// A quotient too large for the row counter stops the run after the banner;
-// one far below zero simply gives no row.
-const CountCase kCountCases[] = {
-    {"QuotientAtTheLimit", "0\n2147483647\n1\n", true},
-    {"TinyStep", "0\n1\n1e-300\n", true},
-    {"HugeSpan", "-1e300\n1e300\n1\n", true},
-    {"NegativeQuotientBelowTheCounter", "0\n-2147483649\n1\n", false},
-    {"NegativeQuotientAtTheCounterLimit", "0\n-2147483648\n1\n", false},
-    {"FarBelowZero", "0\n-1e300\n1\n", false},
-};
-
-void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
-
-class ScanRowCount : public ScanProgram, public ::testing::WithParamInterface<CountCase> {};
-
-TEST_P(ScanRowCount, StopOrNoRow) {
-  const CountCase& c = GetParam();
-  const auto r = run(std::string(c.limits) + "1\n");
-  EXPECT_EQ(r.status, c.too_many ? 1 : 0);
-  EXPECT_EQ(r.err, "");
-  std::vector<std::string> expected = opening();
-  if (c.too_many) {
-    expected.push_back("TOO MANY ROWS: (LAST DAY - FIRST DAY) / STEP MUST BE BELOW 2147483647");
-    expect_lines(table(), banner(), "scan.txt");
-  } else {
-    expected.push_back("Stop - Program terminated.");
-    expect_lines(table(), table_for({}), "scan.txt");
-  }
-  expect_lines(console_lines(r.out), expected, "console");
-}
-
-INSTANTIATE_TEST_SUITE_P(Quotients, ScanRowCount, ::testing::ValuesIn(kCountCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+// ---- stops ----------------------------------------------------------------------
+//
+// A step of 0, row counts beyond the counter, bad values and the end of input
+// at each prompt are cases of the table in test_hardening.cpp.
 
 // A day past the calendar's range: the hyphens and the JD line of its row are
 // already in the file when the date stops the program.

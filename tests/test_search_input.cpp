@@ -95,49 +95,9 @@ TEST(KeyboardEntry, PromptsEchoesMenuAndRun) {
   EXPECT_EQ(h.best, (Seven{11, 0.5, 2.25, 100, 6.96, -10, 0}));
 }
 
-TEST(KeyboardEntry, ChangeAsksEverythingAgainThenExit) {
-  Sandbox box(std::string(kAnswers) + "2\n" + kAnswers + "3\n");
-  io::open(3, "otvet.txt", io::OpenMode::Replace);
-  Horoscope h;
-  try {
-    search::obtain_horoscope(h);
-    FAIL() << "no stop";
-  } catch (const io::Stop& s) {
-    EXPECT_EQ(s.kind, io::Stop::Kind::Message);
-    EXPECT_EQ(s.text, "TERMINATED BY USER");
-  }
-  const std::string round = std::string(kIntroduction) + all_prompts() + kConsoleEcho + kMenu + kPrompt;
-  EXPECT_EQ(box.console(), round + round);
-  EXPECT_EQ(box.file("otvet.txt"), std::string(kReportEcho) + kReportEcho);
-}
-
-// Reads at the keyboard have no error branch: a bad answer or the end of
-// console input ends with the run-time error report, never a hang.
-TEST(KeyboardEntry, BadAnswersAreRunTimeErrors) {
-  struct Case {
-    const char* what;
-    std::string input;
-    const char* report_part;  // a part of the report
-  };
-  const Case cases[] = {
-      {"end of input at a prompt", "1\n2\n", "end of file"},
-      {"a word instead of a number", "ten\n", "not a number"},
-      {"end of input at the menu", kAnswers, "READ(console)"},
-  };
-  for (const Case& c : cases) {
-    Sandbox box(c.input);
-    io::open(3, "otvet.txt", io::OpenMode::Replace);
-    Horoscope h;
-    try {
-      search::obtain_horoscope(h);
-      ADD_FAILURE() << c.what << ": no stop";
-    } catch (const io::Stop& s) {
-      EXPECT_EQ(s.kind, io::Stop::Kind::Error) << c.what;
-      EXPECT_NE(s.text.find("READ(console)"), std::string::npos) << c.what << ": " << s.text;
-      EXPECT_NE(s.text.find(c.report_part), std::string::npos) << c.what << ": " << s.text;
-    }
-  }
-}
+// Changing the horoscope and exiting, bad answers and the end of input at the
+// keyboard: kavex run as a process (test_kavex_program.cpp and the table of
+// test_hardening.cpp) shows the whole console, report file and error report.
 
 TEST(HoroscopeFile, CompleteFileGivesReportEchoAndNoConsoleOutput) {
   Sandbox box;

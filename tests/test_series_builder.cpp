@@ -1,5 +1,5 @@
 // SERIES85 built from the ELP 2000-82B files: the built file against the
-// shared one, the real files' counts against the data README, small fixture
+// reference's size and SHA-256, the real files' counts against the data README, small fixture
 // ELP files that show each building rule, and make_series85 run as a process
 // on bad input.
 #include <gtest/gtest.h>
@@ -17,7 +17,6 @@
 #include "series85/series_builder.h"
 #include "io/stop.h"
 #include "io/units.h"
-#include "process.h"
 #include "support.h"
 
 namespace {
@@ -102,16 +101,16 @@ class SeriesFixture : public ::testing::Test {
 
 // ---- the built file and the real files -----------------------------------------------
 
-TEST(Series85Built, EqualsTheSharedFileByteForByte) {
-  if (!fs::exists(KAV_SHARED_SERIES85))
-    GTEST_SKIP() << "skipped: no shared SERIES85 at " KAV_SHARED_SERIES85 " to compare with";
-  const std::string built = read_file(KAV_BIN_DIR "/SERIES85");
-  ASSERT_FALSE(built.empty()) << KAV_BIN_DIR "/SERIES85 was not built";
-  const std::string shared = read_file(KAV_SHARED_SERIES85);
-  ASSERT_EQ(built.size(), shared.size());
-  std::size_t first = 0;
-  while (first < built.size() && built[first] == shared[first]) ++first;
-  EXPECT_EQ(first, built.size()) << "first difference at byte " << first;
+// The reference SERIES85 the programs' outputs were checked with: its size
+// and SHA-256. The build must make the same bytes.
+constexpr std::size_t kReferenceSize = 104754;
+constexpr const char* kReferenceSha256 = "0dc7745a72e12d5d54e10144f88177b65ec0f10d4f8c51acbfd72ffb41161b01";
+
+TEST(Series85Built, HasTheBytesOfTheReferenceFile) {
+  const std::string path = KAV_BIN_DIR "/SERIES85";
+  ASSERT_TRUE(fs::exists(path)) << path << " was not built";
+  EXPECT_EQ(fs::file_size(path), kReferenceSize);
+  EXPECT_EQ(testsupport::sha256_of_file(path), kReferenceSha256);
 }
 
 // Counts and the first records from the data README (its table of records per
@@ -302,9 +301,12 @@ using RunResult = testsupport::ProcessResult;
 
 // make_series85 with the arguments given, in folder `scratch`, with a time limit.
 RunResult run_builder(const std::vector<std::string>& args, const std::string& scratch) {
-  std::vector<std::string> argv{KAV_MAKE_SERIES85};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return testsupport::run_command(argv, scratch, "", 60000);
+  testsupport::Command c;
+  c.argv = {KAV_MAKE_SERIES85};
+  c.argv.insert(c.argv.end(), args.begin(), args.end());
+  c.cwd = scratch;
+  c.timeout_ms = 60000;
+  return testsupport::run(c);
 }
 
 // Names of the files in a folder.

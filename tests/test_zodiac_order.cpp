@@ -6,12 +6,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "io/stop.h"
 #include "io/units.h"
+#include "support.h"
 #include "zodiac/order.h"
 #include "zodiac/sravn.h"
 
@@ -75,15 +74,10 @@ TEST(PlanetOrder, Examples) {
   }
 }
 
-// The console and unit 3 bound to temporary files, to see the error line.
+// The console and unit 3 bound to files of a TempDir, to see the error line.
 class PlanetOrderError : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir_template[] = "/tmp/kav_order_XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    dir_ = dir_template;
-    console_path_ = dir_ + "/console.txt";
-    report_path_ = dir_ + "/otvet.txt";
     console_fd_ = ::open(console_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(console_fd_, 0);
     io::bind_console(-1, console_fd_);
@@ -92,17 +86,10 @@ class PlanetOrderError : public ::testing::Test {
   void TearDown() override {
     io::reset_units();
     if (console_fd_ >= 0) ::close(console_fd_);
-    std::remove(console_path_.c_str());
-    std::remove(report_path_.c_str());
-    ::rmdir(dir_.c_str());
   }
-  static std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string dir_, console_path_, report_path_;
+  testsupport::TempDir dir_;
+  const std::string console_path_ = dir_.file("console.txt");
+  const std::string report_path_ = dir_.file("otvet.txt");
   int console_fd_ = -1;
 };
 
@@ -131,8 +118,8 @@ TEST_F(PlanetOrderError, ReferenceBodyWithoutBestPoint) {
     io::flush_all();
     console_want += "ERROR!!! iund(ipr).NE.0) - ORDER\n";
     report_want += " ERROR!!! iund(ipr).NE.0) - ORDER\r\n";
-    EXPECT_EQ(contents(console_path_), console_want) << "ipr " << c.ipr;
-    EXPECT_EQ(contents(report_path_), report_want) << "ipr " << c.ipr;
+    EXPECT_EQ(testsupport::read_file(console_path_), console_want) << "ipr " << c.ipr;
+    EXPECT_EQ(testsupport::read_file(report_path_), report_want) << "ipr " << c.ipr;
   }
 }
 
