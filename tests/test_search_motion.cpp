@@ -20,12 +20,17 @@ TEST(MotionBounds, NoBodyMovesFurtherThanRecordedOverTheWholeSpan) {
   zodiac::MotionBound most[zodiac::kSlots] = {};
   search::measure_classic_motion(search::kSpan50.first_day, search::kSpan50.last_day, most);
   for (int s = 0; s < zodiac::kSlots; ++s) {
-    std::printf("slot %d: within 1 day %.6f deg, within %d days %.3f deg\n", s + 1, most[s].deg[0],
-                zodiac::kBoundSpanDays[zodiac::kBoundSpans - 1], most[s].deg[zodiac::kBoundSpans - 1]);
+    const zodiac::MotionBound& rec = search::kClassicMotion[s];
+    std::printf("slot %d: within 1 day %.6f deg forward, %.6f back; largest loop back %.3f deg\n",
+                s + 1, most[s].forward[0], most[s].backward[0],
+                most[s].backward[zodiac::kBoundSpans - 1]);
     for (int i = 0; i < zodiac::kBoundSpans; ++i) {
-      EXPECT_LE(most[s].deg[i], search::kClassicMotion[s].deg[i])
-          << "slot " << s + 1 << ", " << zodiac::kBoundSpanDays[i] << " days";
-      if (i > 0) EXPECT_GE(search::kClassicMotion[s].deg[i], search::kClassicMotion[s].deg[i - 1]);
+      EXPECT_LE(most[s].forward[i], rec.forward[i]) << "slot " << s + 1 << ", " << zodiac::kBoundSpanDays[i] << " days";
+      EXPECT_LE(most[s].backward[i], rec.backward[i]) << "slot " << s + 1 << ", " << zodiac::kBoundSpanDays[i] << " days";
+      if (i > 0) {
+        EXPECT_GE(rec.forward[i], rec.forward[i - 1]);
+        EXPECT_GE(rec.backward[i], rec.backward[i - 1]);
+      }
     }
   }
 }

@@ -23,13 +23,13 @@ namespace {
 // the single-precision turn, 1.7e-7 above the double one.
 constexpr double kDistanceSlack = 1e-6;
 
-// The largest displacement from a day t to any of the days t + 1 .. t + k:
-// the widest excursion of each window [t, t + k] from its first day, by
-// running maxima and minima over the window (each index enters and leaves
-// each queue once).
-double widest_excursion(const std::vector<double>& L, std::size_t k) {
+// The largest forward and backward displacements from a day t to any of the
+// days t + 1 .. t + k: the widest excursions of each window [t, t + k] above
+// and below its first day, by running maxima and minima over the window
+// (each index enters and leaves each queue once).
+void widest_excursions(const std::vector<double>& L, std::size_t k, double& forward,
+                       double& backward) {
   std::deque<std::size_t> hi, lo;  // window indices with decreasing maxima / increasing minima
-  double most = 0;
   for (std::size_t t = L.size(); t-- > 0;) {
     while (!hi.empty() && L[hi.back()] <= L[t]) hi.pop_back();
     hi.push_back(t);
@@ -37,9 +37,9 @@ double widest_excursion(const std::vector<double>& L, std::size_t k) {
     lo.push_back(t);
     while (hi.front() > t + k) hi.pop_front();
     while (lo.front() > t + k) lo.pop_front();
-    most = std::max({most, L[hi.front()] - L[t], L[t] - L[lo.front()]});
+    forward = std::max(forward, L[hi.front()] - L[t]);
+    backward = std::max(backward, L[t] - L[lo.front()]);
   }
-  return most;
 }
 
 }  // namespace
@@ -53,7 +53,8 @@ void measure_motion(const double* lon_deg, std::size_t n, MotionBound& bound) {
     L[t] = L[t - 1] + step;
   }
   for (int i = 0; i < kBoundSpans; ++i)
-    bound.deg[i] = std::max(bound.deg[i], widest_excursion(L, static_cast<std::size_t>(kBoundSpanDays[i])));
+    widest_excursions(L, static_cast<std::size_t>(kBoundSpanDays[i]), bound.forward[i],
+                      bound.backward[i]);
 }
 
 Stretch widened_stretch(double lower_rad, double upper_rad, double tolerance) {
@@ -79,9 +80,11 @@ std::int32_t days_out(const DayFilter& f, int s, double lon) {
   if (ahead < 0) ahead += kav::kTwoPi;
   double behind = lon - st.upper;  // back to its end
   if (behind < 0) behind += kav::kTwoPi;
-  const double d = std::min(ahead, behind) - kDistanceSlack;
+  ahead -= kDistanceSlack;
+  behind -= kDistanceSlack;
   std::int32_t k = 0;
-  for (int i = 0; i < kBoundSpans && f.bound_rad[s][i] < d; ++i) k = kBoundSpanDays[i];
+  for (int i = 0; i < kBoundSpans && f.forward_rad[s][i] < ahead && f.backward_rad[s][i] < behind; ++i)
+    k = kBoundSpanDays[i];
   return k;
 }
 
@@ -101,8 +104,10 @@ void start_filter(DayFilter& f, const Prepared& p, double tolerance,
     f.upper_rad[s] = p.upper_rad[s];
     f.stretch[s] = widened_stretch(p.lower_rad[s], p.upper_rad[s], tolerance);
     f.next_day[s] = first_day;
-    for (int i = 0; i < kBoundSpans; ++i)
-      f.bound_rad[s][i] = bounds[s].deg[i] * margin * kav::kDegToRad;
+    for (int i = 0; i < kBoundSpans; ++i) {
+      f.forward_rad[s][i] = bounds[s].forward[i] * margin * kav::kDegToRad;
+      f.backward_rad[s][i] = bounds[s].backward[i] * margin * kav::kDegToRad;
+    }
     const Stretch& st = f.stretch[s];
     if (st.whole) continue;
     f.order[f.count++] = slot;
@@ -112,9 +117,10 @@ void start_filter(DayFilter& f, const Prepared& p, double tolerance,
     }
     const double width = st.upper > st.lower ? st.upper - st.lower : kav::kTwoPi - (st.lower - st.upper);
     const double gap = std::max(0.0, kav::kTwoPi - width);
-    const double quarter = 0.25 * gap;
+    const double half = 0.5 * gap;
     std::int32_t k = 0;
-    for (int i = 0; i < kBoundSpans && f.bound_rad[s][i] < quarter; ++i) k = kBoundSpanDays[i];
+    for (int i = 0; i < kBoundSpans && f.forward_rad[s][i] < half && f.backward_rad[s][i] < half; ++i)
+      k = kBoundSpanDays[i];
     score[s] = gap / kav::kTwoPi * (k + 1) / cost[s];
   }
   std::stable_sort(f.order, f.order + f.count,

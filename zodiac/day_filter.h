@@ -4,11 +4,15 @@
 // the others. The filter knows nothing of the ephemeris: the caller gives
 // the longitudes and the bounds on how fast its bodies move.
 //
-// A body outside its widened stretch on day D, at angular distance d from it,
-// stays outside on the days D + 1 .. D + k whenever it cannot move by d in k
-// days: the bound B(k), the largest displacement of the body within any k
-// consecutive days of the span measured, says so. The day D + k + 1, for the
-// largest tabulated k with B(k) < d, is the first on which it may be inside.
+// A body outside its widened stretch on day D stays outside on the days
+// D + 1 .. D + k when within k days it can neither move forward as far as
+// the stretch's start (distance a) nor back as far as its end (distance b):
+// the bounds F(k) and R(k), the largest forward and backward displacement of
+// the body within any k consecutive days of the span measured, say so when
+// F(k) < a and R(k) < b. The Sun and the Moon never move back (R = 0), the
+// planets only a few degrees in a retrograde loop: a body just past its
+// stretch must go round the circle. The day D + k + 1, for the largest
+// tabulated k with both, is the first on which it may be inside.
 #pragma once
 
 #include <cstddef>
@@ -23,11 +27,13 @@ namespace zodiac {
 inline constexpr int kBoundSpans = 48;
 extern const std::int32_t kBoundSpanDays[kBoundSpans];
 
-// A body's motion: deg[i] is the largest displacement, degrees, from a day t
-// to any day t + 1 .. t + kBoundSpanDays[i] (longitudes followed across the
-// turn), non-decreasing in i.
+// A body's motion, degrees, longitudes followed across the turn: forward[i]
+// is the largest forward displacement from a day t to any day t + 1 ..
+// t + kBoundSpanDays[i], backward[i] the largest backward one (0 for a body
+// that never moves back); both non-decreasing in i.
 struct MotionBound {
-  double deg[kBoundSpans];
+  double forward[kBoundSpans];
+  double backward[kBoundSpans];
 };
 
 // Raises `bound` to cover the longitudes lon_deg[0 .. n-1] (degrees, any
@@ -52,7 +58,8 @@ struct DayFilter {
   Stretch stretch[kSlots];
   double lower_rad[kSlots], upper_rad[kSlots];  // as prepared, for arc_contains
   double tolerance = 0;                         // radians
-  double bound_rad[kSlots][kBoundSpans];        // B(k) with the margin, radians
+  double forward_rad[kSlots][kBoundSpans];      // F(k) with the margin, radians
+  double backward_rad[kSlots][kBoundSpans];     // R(k) with the margin, radians
   double next_day[kSlots];                      // first day each may be inside
   std::int32_t order[kSlots];                   // slots tested, most telling first
   int count = 0;                                // how many (whole-circle bodies are never tested)
@@ -65,7 +72,7 @@ struct DayFilter {
 //          first planet, also pays for the Earth: give it in its figure).
 // The bodies are tested in the order of most days passed over per cost:
 // the share of the circle outside the widened stretch times the days a body
-// at a quarter of that gap stays out, over the cost.
+// in the middle of that gap stays out, over the cost.
 void start_filter(DayFilter& f, const Prepared& p, double tolerance,
                   const MotionBound (&bounds)[kSlots], double margin,
                   const double (&cost)[kSlots], double first_day);
