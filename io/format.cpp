@@ -244,10 +244,134 @@ std::string format_record(const Format& f, std::span<const Value> values) {
   return std::string(buf, n);
 }
 
+namespace {
+
+// 10^0 .. 10^22: the powers of ten that a double holds exactly.
+constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The fields of fixed-column files are, nearly always, leading blanks, an
+// optional sign and digits (with one point for F), filling the field to its
+// last column. The two routines below read that shape in place, from the
+// field's first character p to its end e (both inside the record), and
+// return false for anything else: blanks or tabs after the number, a comma,
+// an exponent, a lone sign or point, more digits than they convert exactly.
+// The general field rules (read_field) then decide, errors included, so the
+// accepted syntax and the values are the same either way.
+
+// Iw: at most 9 digits, which an int32 holds.
+inline bool int_field_plain(const char* p, const char* e, std::int32_t& out) {
+  while (*p == ' ')
+    if (++p == e) {
+      out = 0;  // an all-blank field
+      return true;
+    }
+  const bool neg = *p == '-';
+  if (neg || *p == '+')
+    if (++p == e) return false;
+  if (e - p > 9) return false;
+  std::uint32_t v = 0;
+  do {
+    const unsigned dig = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (dig > 9) return false;
+    v = v * 10 + dig;
+  } while (++p != e);
+  out = neg ? -static_cast<std::int32_t>(v) : static_cast<std::int32_t>(v);
+  return true;
+}
+
+// Fw.d: digits m (at most 2^53) and a scale s of at most 22 decimals (the
+// digits after the point, or d without one). m and 10^s are exact doubles,
+// so the one division m / 10^s is the correctly rounded value of the
+// decimal, bit for bit what the general conversion gives.
+inline bool real_field_plain(const char* p, const char* e, int d, double& out) {
+  while (*p == ' ')
+    if (++p == e) {
+      out = 0.0;
+      return true;
+    }
+  const bool neg = *p == '-';
+  if (neg || *p == '+')
+    if (++p == e) return false;
+  if (e - p > 20) return false;  // more than 19 digits and a point
+  std::uint64_t m = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  do {
+    const unsigned dig = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (dig <= 9) {
+      m = m * 10 + dig;
+      ++digits;
+      decimals += point;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  } while (++p != e);
+  if (digits == 0) return false;
+  const int scale = point ? decimals : d;
+  if (m > (std::uint64_t{1} << 53) || scale > 22) return false;
+  const double v = static_cast<double>(m) / kExactPow10[scale];
+  out = neg ? -v : v;
+  return true;
+}
+
+// The general rules of an I or F field at pos: the next w characters, ended
+// early by a comma or the record's end; blanks and tabs ignored; an empty
+// field reads as zero. Advances pos; on Error the field's text (blanks
+// removed) goes to bad_field.
+ReadStatus read_field(std::string_view rec, const Format::Item& it, const FmtVar& v, std::size_t& pos,
+                      std::string* bad_field) {
+  char field[128];
+  std::size_t fn = 0;
+  std::size_t end = pos + static_cast<std::size_t>(it.w);
+  for (std::size_t k = pos; k < end && k < rec.size(); ++k) {
+    if (rec[k] == ',') {
+      end = k + 1;
+      break;
+    }
+    if (rec[k] != ' ' && rec[k] != '\t' && fn < sizeof field) field[fn++] = rec[k];
+  }
+  pos = end;
+  const std::string_view text(field, fn);
+  ParseResult pr = ParseResult::Ok;
+  if (it.op == Format::Op::Int) {
+    std::int32_t x = 0;
+    if (fn > 0) pr = parse_int(text, x);
+    if (pr == ParseResult::Ok) {
+      if (v.integer)
+        *v.integer = x;
+      else
+        pr = ParseResult::Bad;  // an I field read into a variable that is not an integer
+    }
+  } else {
+    double x = 0;
+    if (fn > 0) pr = parse_real(text, x, it.d);
+    if (pr == ParseResult::Ok) {
+      if (v.real)
+        *v.real = x;
+      else
+        pr = ParseResult::Bad;
+    }
+  }
+  if (pr != ParseResult::Ok) {
+    if (bad_field) *bad_field = std::string(text);
+    return ReadStatus::Error;
+  }
+  return ReadStatus::Ok;
+}
+
+}  // namespace
+
+// Walks the compiled format over the record's characters in place: no
+// allocation and no copy for the fields of the plain shape.
 ReadStatus parse_fmt_record(std::string_view rec, const Format& f, std::span<const FmtVar> vars,
                             std::string* bad_field) {
+  const char* const chars = rec.data();
+  const std::size_t size = rec.size();
   std::size_t pos = 0, vi = 0;
-  char field[128];
   for (const Format::Item& it : f.items()) {
     if (vi == vars.size()) break;  // the rest of the record is passed over
     switch (it.op) {
@@ -261,51 +385,29 @@ ReadStatus parse_fmt_record(std::string_view rec, const Format& f, std::span<con
         const std::size_t w = it.w > 0 ? static_cast<std::size_t>(it.w) : v.len;
         for (std::size_t k = 0; k < v.len; ++k) {
           const std::size_t at = pos + k;
-          v.text[k] = (k < w && at < rec.size()) ? rec[at] : ' ';
+          v.text[k] = (k < w && at < size) ? chars[at] : ' ';
         }
         pos += w;
         break;
       }
-      case Format::Op::Int:
+      case Format::Op::Int: {
+        const FmtVar& v = vars[vi++];
+        const std::size_t end = pos + static_cast<std::size_t>(it.w);
+        if (v.integer && end <= size && int_field_plain(chars + pos, chars + end, *v.integer)) {
+          pos = end;
+          break;
+        }
+        if (read_field(rec, it, v, pos, bad_field) != ReadStatus::Ok) return ReadStatus::Error;
+        break;
+      }
       case Format::Op::Real: {
         const FmtVar& v = vars[vi++];
-        // The field: the next w characters, ended early by a comma or the record's end.
-        std::size_t fn = 0;
-        std::size_t end = pos + static_cast<std::size_t>(it.w);
-        std::size_t k = pos;
-        for (; k < end && k < rec.size(); ++k) {
-          if (rec[k] == ',') {
-            end = k + 1;
-            break;
-          }
-          if (rec[k] != ' ' && rec[k] != '\t' && fn < sizeof field) field[fn++] = rec[k];
+        const std::size_t end = pos + static_cast<std::size_t>(it.w);
+        if (v.real && end <= size && real_field_plain(chars + pos, chars + end, it.d, *v.real)) {
+          pos = end;
+          break;
         }
-        pos = end;
-        const std::string_view text(field, fn);
-        ParseResult pr = ParseResult::Ok;
-        if (it.op == Format::Op::Int) {
-          std::int32_t x = 0;
-          if (fn > 0) pr = parse_int(text, x);
-          if (pr == ParseResult::Ok) {
-            if (v.integer)
-              *v.integer = x;
-            else
-              pr = ParseResult::Bad;  // an I field read into a variable that is not an integer
-          }
-        } else {
-          double x = 0;
-          if (fn > 0) pr = parse_real(text, x, it.d);
-          if (pr == ParseResult::Ok) {
-            if (v.real)
-              *v.real = x;
-            else
-              pr = ParseResult::Bad;
-          }
-        }
-        if (pr != ParseResult::Ok) {
-          if (bad_field) *bad_field = std::string(text);
-          return ReadStatus::Error;
-        }
+        if (read_field(rec, it, v, pos, bad_field) != ReadStatus::Ok) return ReadStatus::Error;
         break;
       }
     }
