@@ -1,5 +1,6 @@
 #include "io/format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <stdexcept>
@@ -230,6 +231,20 @@ Format::Format(std::string_view descriptors) {
   std::size_t len = 0;
   for (const Item& it : items_) len += it.op == Op::Text ? it.text_len : static_cast<std::size_t>(it.w);
   if (len > kMaxRecord) throw std::invalid_argument("format record too long");
+  std::uint32_t pos = 0;
+  for (const Item& it : items_) {
+    if (it.op == Op::Chars) {
+      fields_.clear();  // an A before any later I or F: no fixed columns
+      break;
+    }
+    if (it.op == Op::Int || it.op == Op::Real)
+      fields_.push_back({pos, pos + static_cast<std::uint32_t>(it.w), it.d, it.op});
+    if (it.op != Op::Text) pos += static_cast<std::uint32_t>(it.w);
+  }
+  // A trailing A after the last I or F does not move their columns.
+  std::size_t numeric = 0;
+  for (const Item& it : items_) numeric += it.op == Op::Int || it.op == Op::Real;
+  if (fields_.size() != numeric) fields_.clear();
 }
 
 void write_fmt_values(int unit, const Format& f, std::span<const Value> values) {
@@ -260,8 +275,41 @@ constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 // The general field rules (read_field) then decide, errors included, so the
 // accepted syntax and the values are the same either way.
 
+// I3, the multipliers of the series files: the shapes "ddd", " dd", "  d",
+// "-dd", " -d" (or + for -) decided on the three characters at once.
+inline bool int3_plain(const char* p, std::int32_t& out) {
+  const unsigned a = static_cast<unsigned char>(p[0]), b = static_cast<unsigned char>(p[1]);
+  const unsigned dc = static_cast<unsigned char>(p[2]) - unsigned{'0'};
+  if (dc > 9) return false;
+  const unsigned db = b - unsigned{'0'};
+  if (db <= 9) {
+    const unsigned v = db * 10 + dc;
+    const unsigned da = a - unsigned{'0'};
+    if (da <= 9) {
+      out = static_cast<std::int32_t>(da * 100 + v);
+    } else if (a == ' ' || a == '+') {
+      out = static_cast<std::int32_t>(v);
+    } else if (a == '-') {
+      out = -static_cast<std::int32_t>(v);
+    } else {
+      return false;
+    }
+    return true;
+  }
+  if (a != ' ') return false;
+  if (b == ' ' || b == '+') {
+    out = static_cast<std::int32_t>(dc);
+  } else if (b == '-') {
+    out = -static_cast<std::int32_t>(dc);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // Iw: at most 9 digits, which an int32 holds.
 inline bool int_field_plain(const char* p, const char* e, std::int32_t& out) {
+  if (e - p == 3 && int3_plain(p, out)) return true;
   while (*p == ' ')
     if (++p == e) {
       out = 0;  // an all-blank field
@@ -295,23 +343,27 @@ inline bool real_field_plain(const char* p, const char* e, int d, double& out) {
   if (neg || *p == '+')
     if (++p == e) return false;
   if (e - p > 20) return false;  // more than 19 digits and a point
+  const char* const first = p;
   std::uint64_t m = 0;
-  int digits = 0, decimals = 0;
-  bool point = false;
-  do {
-    const unsigned dig = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (dig <= 9) {
+  unsigned dig;
+  while (p != e && (dig = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+    m = m * 10 + dig;
+    ++p;
+  }
+  int digits = static_cast<int>(p - first);
+  int scale = d;
+  if (p != e) {
+    if (*p != '.') return false;
+    const char* const point = ++p;
+    while (p != e && (dig = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
       m = m * 10 + dig;
-      ++digits;
-      decimals += point;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      return false;
+      ++p;
     }
-  } while (++p != e);
+    if (p != e) return false;
+    scale = static_cast<int>(p - point);
+    digits += scale;
+  }
   if (digits == 0) return false;
-  const int scale = point ? decimals : d;
   if (m > (std::uint64_t{1} << 53) || scale > 22) return false;
   const double v = static_cast<double>(m) / kExactPow10[scale];
   out = neg ? -v : v;
@@ -371,6 +423,24 @@ ReadStatus parse_fmt_record(std::string_view rec, const Format& f, std::span<con
                             std::string* bad_field) {
   const char* const chars = rec.data();
   const std::size_t size = rec.size();
+  // The fixed columns, while every field has the plain shape; the first one
+  // that does not sends the whole record through the items below, which
+  // read the fields before it to the same values.
+  const std::span<const Format::Field> fields = f.fields();
+  const std::size_t n = std::min(fields.size(), vars.size());
+  if (n > 0 && fields[n - 1].end <= size) {  // the fields lie in the record
+    std::size_t k = 0;
+    for (; k < n; ++k) {
+      const Format::Field& fd = fields[k];
+      const FmtVar& v = vars[k];
+      if (fd.op == Format::Op::Int) {
+        if (!v.integer || !int_field_plain(chars + fd.pos, chars + fd.end, *v.integer)) break;
+      } else {
+        if (!v.real || !real_field_plain(chars + fd.pos, chars + fd.end, fd.d, *v.real)) break;
+      }
+    }
+    if (k == n) return ReadStatus::Ok;
+  }
   std::size_t pos = 0, vi = 0;
   for (const Format::Item& it : f.items()) {
     if (vi == vars.size()) break;  // the rest of the record is passed over
@@ -422,20 +492,26 @@ struct FmtOutcome {
   Fault fault = Fault::BadNumber;
 };
 
+// The outcome of a record that does not read: parsed again for the offending
+// field's text (the variables receive the same values again).
+FmtOutcome bad_record(int unit, std::string_view rec, const Format& f, std::span<const FmtVar> vars) {
+  std::string bad;
+  parse_fmt_record(rec, f, vars, &bad);
+  // A number too large for its variable, or not a number at all?
+  double d;
+  std::int32_t i;
+  const bool range = parse_int(bad, i) == ParseResult::Range || parse_real(bad, d) == ParseResult::Range;
+  return {ReadStatus::Error, "line " + std::to_string(record_number(unit)) + ": '" + bad + "'",
+          range ? Fault::NumberRange : Fault::BadNumber};
+}
+
 FmtOutcome read_fmt_impl(int unit, const Format& f, std::span<const FmtVar> vars) {
   std::string_view rec;
   if (!read_record(unit, rec))
     return {ReadStatus::EndOfFile, "line " + std::to_string(record_number(unit) + 1)};
-  std::string bad;
-  if (parse_fmt_record(rec, f, vars, &bad) != ReadStatus::Ok) {
-    // A number too large for its variable, or not a number at all?
-    double d;
-    std::int32_t i;
-    const bool range = parse_int(bad, i) == ParseResult::Range || parse_real(bad, d) == ParseResult::Range;
-    return {ReadStatus::Error, "line " + std::to_string(record_number(unit)) + ": '" + bad + "'",
-            range ? Fault::NumberRange : Fault::BadNumber};
-  }
-  return {ReadStatus::Ok, {}};
+  if (parse_fmt_record(rec, f, vars) == ReadStatus::Ok) [[likely]]
+    return {ReadStatus::Ok, {}};
+  return bad_record(unit, rec, f, vars);
 }
 }  // namespace
 
@@ -444,11 +520,14 @@ ReadStatus try_read_fmt(int unit, const Format& f, std::span<const FmtVar> vars)
 }
 
 void read_fmt(int unit, const Format& f, std::span<const FmtVar> vars) {
-  const FmtOutcome o = read_fmt_impl(unit, f, vars);
-  if (o.status == ReadStatus::EndOfFile)
-    fail(Fault::EndOfFile, Statement::Read, unit_name(unit), o.detail);
-  if (o.status == ReadStatus::Error)
-    fail(o.fault, Statement::Read, unit_name(unit), o.detail);
+  std::string_view rec;
+  if (!read_record(unit, rec))
+    fail(Fault::EndOfFile, Statement::Read, unit_name(unit),
+         "line " + std::to_string(record_number(unit) + 1));
+  if (parse_fmt_record(rec, f, vars) == ReadStatus::Ok) [[likely]]
+    return;
+  const FmtOutcome o = bad_record(unit, rec, f, vars);
+  fail(o.fault, Statement::Read, unit_name(unit), o.detail);
 }
 
 }  // namespace io

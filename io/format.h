@@ -55,9 +55,21 @@ class Format {
     return std::string_view(texts_).substr(it.text_pos, it.text_len);
   }
 
+  // The I and F fields at the columns they take when no comma cuts a field
+  // short: the reading walks these, and the items only for records that
+  // need the general rules. Empty when an A descriptor comes before the
+  // last I or F (its width is the variable's).
+  struct Field {
+    std::uint32_t pos, end;  // first column, 0-based, and one past the last
+    int d;                   // F: decimals
+    Op op;                   // Int or Real
+  };
+  std::span<const Field> fields() const { return fields_; }
+
  private:
   std::vector<Item> items_;  // groups and repeat counts expanded
   std::string texts_;
+  std::vector<Field> fields_;
 };
 
 // A value to write: a 32-bit integer for I, a double for F.
