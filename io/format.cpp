@@ -245,6 +245,12 @@ Format::Format(std::string_view descriptors) {
   std::size_t numeric = 0;
   for (const Item& it : items_) numeric += it.op == Op::Int || it.op == Op::Real;
   if (fields_.size() != numeric) fields_.clear();
+  for (std::size_t k = fields_.size(); k-- > 0;) {
+    Field& fd = fields_[k];
+    if (fd.op != Op::Int || fd.end - fd.pos != 3) continue;
+    const bool next = k + 1 < fields_.size() && fields_[k + 1].run3 > 0 && fields_[k + 1].pos == fd.end;
+    fd.run3 = next ? fields_[k + 1].run3 + 1 : 1;
+  }
 }
 
 void write_fmt_values(int unit, const Format& f, std::span<const Value> values) {
@@ -430,16 +436,28 @@ ReadStatus parse_fmt_record(std::string_view rec, const Format& f, std::span<con
   const std::size_t n = std::min(fields.size(), vars.size());
   if (n > 0 && fields[n - 1].end <= size) {  // the fields lie in the record
     std::size_t k = 0;
-    for (; k < n; ++k) {
+    bool plain = true;
+    while (plain && k < n) {
       const Format::Field& fd = fields[k];
-      const FmtVar& v = vars[k];
-      if (fd.op == Format::Op::Int) {
-        if (!v.integer || !int_field_plain(chars + fd.pos, chars + fd.end, *v.integer)) break;
-      } else {
-        if (!v.real || !real_field_plain(chars + fd.pos, chars + fd.end, fd.d, *v.real)) break;
+      if (fd.run3 > 1) {  // I3 fields side by side: the multipliers of a series record
+        const std::size_t stop = std::min(k + fd.run3, n);
+        const char* p = chars + fd.pos;
+        for (; k < stop; ++k, p += 3) {
+          std::int32_t* const out = vars[k].integer;
+          if (!out || !int3_plain(p, *out)) {
+            plain = false;
+            break;
+          }
+        }
+        continue;
       }
+      const FmtVar& v = vars[k++];
+      if (fd.op == Format::Op::Int)
+        plain = v.integer && int_field_plain(chars + fd.pos, chars + fd.end, *v.integer);
+      else
+        plain = v.real && real_field_plain(chars + fd.pos, chars + fd.end, fd.d, *v.real);
     }
-    if (k == n) return ReadStatus::Ok;
+    if (plain) return ReadStatus::Ok;
   }
   std::size_t pos = 0, vi = 0;
   for (const Format::Item& it : f.items()) {

@@ -63,6 +63,7 @@ class Format {
     std::uint32_t pos, end;  // first column, 0-based, and one past the last
     int d;                   // F: decimals
     Op op;                   // Int or Real
+    std::uint32_t run3 = 0;  // I3: I3 fields side by side from this one on, itself included
   };
   std::span<const Field> fields() const { return fields_; }
 
