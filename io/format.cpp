@@ -1,6 +1,7 @@
 #include "io/format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <stdexcept>
@@ -282,31 +283,39 @@ constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 // accepted syntax and the values are the same either way.
 
 // I3, the multipliers of the series files: the shapes "ddd", " dd", "  d",
-// "-dd", " -d" (or + for -) decided on the three characters at once.
+// "-dd", " -d" (or + for -) decided on the three characters at once, the
+// commonest ("  d", " -d") on the first two as one 16-bit word.
 inline bool int3_plain(const char* p, std::int32_t& out) {
-  const unsigned a = static_cast<unsigned char>(p[0]), b = static_cast<unsigned char>(p[1]);
   const unsigned dc = static_cast<unsigned char>(p[2]) - unsigned{'0'};
   if (dc > 9) return false;
-  const unsigned db = b - unsigned{'0'};
-  if (db <= 9) {
-    const unsigned v = db * 10 + dc;
-    const unsigned da = a - unsigned{'0'};
-    if (da <= 9) {
-      out = static_cast<std::int32_t>(da * 100 + v);
-    } else if (a == ' ' || a == '+') {
-      out = static_cast<std::int32_t>(v);
-    } else if (a == '-') {
-      out = -static_cast<std::int32_t>(v);
-    } else {
-      return false;
-    }
+  static constexpr char kTwoBlanks[2] = {' ', ' '}, kBlankMinus[2] = {' ', '-'};
+  std::uint16_t ab, two_blanks, blank_minus;
+  std::memcpy(&ab, p, 2);
+  std::memcpy(&two_blanks, kTwoBlanks, 2);
+  std::memcpy(&blank_minus, kBlankMinus, 2);
+  if (ab == two_blanks) {
+    out = static_cast<std::int32_t>(dc);
     return true;
   }
-  if (a != ' ') return false;
-  if (b == ' ' || b == '+') {
-    out = static_cast<std::int32_t>(dc);
-  } else if (b == '-') {
+  if (ab == blank_minus) {
     out = -static_cast<std::int32_t>(dc);
+    return true;
+  }
+  const unsigned a = static_cast<unsigned char>(p[0]), b = static_cast<unsigned char>(p[1]);
+  const unsigned db = b - unsigned{'0'};
+  if (db > 9) {
+    if (a != ' ' || b != '+') return false;
+    out = static_cast<std::int32_t>(dc);
+    return true;
+  }
+  const unsigned v = db * 10 + dc;
+  const unsigned da = a - unsigned{'0'};
+  if (da <= 9) {
+    out = static_cast<std::int32_t>(da * 100 + v);
+  } else if (a == ' ' || a == '+') {
+    out = static_cast<std::int32_t>(v);
+  } else if (a == '-') {
+    out = -static_cast<std::int32_t>(v);
   } else {
     return false;
   }
@@ -339,7 +348,42 @@ inline bool int_field_plain(const char* p, const char* e, std::int32_t& out) {
 // digits after the point, or d without one). m and 10^s are exact doubles,
 // so the one division m / 10^s is the correctly rounded value of the
 // decimal, bit for bit what the general conversion gives.
-inline bool real_field_plain(const char* p, const char* e, int d, double& out) {
+// The k (1 to 8) characters before e, when they are all digits: their value.
+// Eight bytes are read as one word, from e - 8 on (the caller sees that they
+// lie in the record); the bytes before the k are taken as zeros.
+inline bool last_digits(const char* e, int k, std::uint64_t& value) {
+  if constexpr (std::endian::native != std::endian::little) {
+    std::uint64_t v = 0;
+    for (const char* q = e - k; q != e; ++q) {
+      const unsigned dig = static_cast<unsigned char>(*q) - unsigned{'0'};
+      if (dig > 9) return false;
+      v = v * 10 + dig;
+    }
+    value = v;
+    return true;
+  } else {
+    std::uint64_t u;
+    std::memcpy(&u, e - 8, 8);
+    const int drop = 8 * (8 - k);  // the bytes before the k, low in the word
+    if (drop > 0) u = (u >> drop << drop) | (0x3030303030303030ull >> (64 - drop));
+    if (((u & 0xF0F0F0F0F0F0F0F0ull) | (((u + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
+        0x3333333333333333ull)
+      return false;
+    // Eight digits to their value: pairs, then fours, then all eight.
+    u -= 0x3030303030303030ull;
+    u = u * 10 + (u >> 8);
+    u = (((u & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+         (((u >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+        32;
+    value = static_cast<std::uint32_t>(u);
+    return true;
+  }
+}
+
+constexpr std::uint64_t kPow10Int[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// lo: the record's first character (the word read of last_digits stays in it).
+inline bool real_field_plain(const char* lo, const char* p, const char* e, int d, double& out) {
   while (*p == ' ')
     if (++p == e) {
       out = 0.0;
@@ -361,12 +405,19 @@ inline bool real_field_plain(const char* p, const char* e, int d, double& out) {
   if (p != e) {
     if (*p != '.') return false;
     const char* const point = ++p;
-    while (p != e && (dig = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
-      m = m * 10 + dig;
-      ++p;
+    const int k = static_cast<int>(e - point);
+    std::uint64_t frac;
+    if (k >= 1 && k <= 8 && e - 8 >= lo) {
+      if (!last_digits(e, k, frac)) return false;
+      m = m * kPow10Int[k] + frac;
+    } else {
+      while (p != e && (dig = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+        m = m * 10 + dig;
+        ++p;
+      }
+      if (p != e) return false;
     }
-    if (p != e) return false;
-    scale = static_cast<int>(p - point);
+    scale = k;
     digits += scale;
   }
   if (digits == 0) return false;
@@ -455,7 +506,7 @@ ReadStatus parse_fmt_record(std::string_view rec, const Format& f, std::span<con
       if (fd.op == Format::Op::Int)
         plain = v.integer && int_field_plain(chars + fd.pos, chars + fd.end, *v.integer);
       else
-        plain = v.real && real_field_plain(chars + fd.pos, chars + fd.end, fd.d, *v.real);
+        plain = v.real && real_field_plain(chars, chars + fd.pos, chars + fd.end, fd.d, *v.real);
     }
     if (plain) return ReadStatus::Ok;
   }
@@ -491,7 +542,7 @@ ReadStatus parse_fmt_record(std::string_view rec, const Format& f, std::span<con
       case Format::Op::Real: {
         const FmtVar& v = vars[vi++];
         const std::size_t end = pos + static_cast<std::size_t>(it.w);
-        if (v.real && end <= size && real_field_plain(chars + pos, chars + end, it.d, *v.real)) {
+        if (v.real && end <= size && real_field_plain(chars, chars + pos, chars + end, it.d, *v.real)) {
           pos = end;
           break;
         }
