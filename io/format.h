@@ -19,7 +19,11 @@
 // zero, a comma ends the field early, a record that ends inside a field ends
 // it, later fields read zero); Fw.d without a decimal point takes its last d
 // digits as decimals; nX skips; A takes as many characters as the variable
-// holds, blank-padded. The rest of the record is passed over.
+// holds, blank-padded. The rest of the record is passed over. A read walks
+// the compiled fields over the record's characters where they lie, without
+// allocating or copying; fields in the plain shape of fixed-column files
+// (leading blanks, sign, digits, one point) are converted directly, exactly
+// as the general rules would, and any other field goes through those rules.
 #pragma once
 
 #include <array>
