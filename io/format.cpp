@@ -232,20 +232,18 @@ Format::Format(std::string_view descriptors) {
   std::size_t len = 0;
   for (const Item& it : items_) len += it.op == Op::Text ? it.text_len : static_cast<std::size_t>(it.w);
   if (len > kMaxRecord) throw std::invalid_argument("format record too long");
+  // The fixed columns of the I and F fields; none with an A, whose width is
+  // the variable's and whose variable sits among theirs.
   std::uint32_t pos = 0;
   for (const Item& it : items_) {
     if (it.op == Op::Chars) {
-      fields_.clear();  // an A before any later I or F: no fixed columns
+      fields_.clear();
       break;
     }
     if (it.op == Op::Int || it.op == Op::Real)
       fields_.push_back({pos, pos + static_cast<std::uint32_t>(it.w), it.d, it.op});
-    if (it.op != Op::Text) pos += static_cast<std::uint32_t>(it.w);
+    if (it.op != Op::Text) pos += static_cast<std::uint32_t>(it.w);  // texts take no columns on reading
   }
-  // A trailing A after the last I or F does not move their columns.
-  std::size_t numeric = 0;
-  for (const Item& it : items_) numeric += it.op == Op::Int || it.op == Op::Real;
-  if (fields_.size() != numeric) fields_.clear();
   for (std::size_t k = fields_.size(); k-- > 0;) {
     Field& fd = fields_[k];
     if (fd.op != Op::Int || fd.end - fd.pos != 3) continue;

@@ -61,8 +61,7 @@ class Format {
 
   // The I and F fields at the columns they take when no comma cuts a field
   // short: the reading walks these, and the items only for records that
-  // need the general rules. Empty when an A descriptor comes before the
-  // last I or F (its width is the variable's).
+  // need the general rules. Empty for a format with an A descriptor.
   struct Field {
     std::uint32_t pos, end;  // first column, 0-based, and one past the last
     int d;                   // F: decimals
