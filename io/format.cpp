@@ -472,42 +472,15 @@ ReadStatus read_field(std::string_view rec, const Format::Item& it, const FmtVar
 
 }  // namespace
 
-// Walks the compiled format over the record's characters in place: no
-// allocation and no copy for the fields of the plain shape.
-ReadStatus parse_fmt_record(std::string_view rec, const Format& f, std::span<const FmtVar> vars,
-                            std::string* bad_field) {
+namespace {
+
+// The general walk over the items, for the records that need it: fields
+// away from their fixed columns (a comma, the record's end) or not of the
+// plain shape. The plain ones still take the direct conversion.
+[[gnu::noinline]] ReadStatus parse_by_items(std::string_view rec, const Format& f, std::span<const FmtVar> vars,
+                                            std::string* bad_field) {
   const char* const chars = rec.data();
   const std::size_t size = rec.size();
-  // The fixed columns, while every field has the plain shape; the first one
-  // that does not sends the whole record through the items below, which
-  // read the fields before it to the same values.
-  const std::span<const Format::Field> fields = f.fields();
-  const std::size_t n = std::min(fields.size(), vars.size());
-  if (n > 0 && fields[n - 1].end <= size) {  // the fields lie in the record
-    std::size_t k = 0;
-    bool plain = true;
-    while (plain && k < n) {
-      const Format::Field& fd = fields[k];
-      if (fd.run3 > 1) {  // I3 fields side by side: the multipliers of a series record
-        const std::size_t stop = std::min(k + fd.run3, n);
-        const char* p = chars + fd.pos;
-        for (; k < stop; ++k, p += 3) {
-          std::int32_t* const out = vars[k].integer;
-          if (!out || !int3_plain(p, *out)) {
-            plain = false;
-            break;
-          }
-        }
-        continue;
-      }
-      const FmtVar& v = vars[k++];
-      if (fd.op == Format::Op::Int)
-        plain = v.integer && int_field_plain(chars + fd.pos, chars + fd.end, *v.integer);
-      else
-        plain = v.real && real_field_plain(chars, chars + fd.pos, chars + fd.end, fd.d, *v.real);
-    }
-    if (plain) return ReadStatus::Ok;
-  }
   std::size_t pos = 0, vi = 0;
   for (const Format::Item& it : f.items()) {
     if (vi == vars.size()) break;  // the rest of the record is passed over
@@ -550,6 +523,47 @@ ReadStatus parse_fmt_record(std::string_view rec, const Format& f, std::span<con
     }
   }
   return ReadStatus::Ok;
+}
+
+}  // namespace
+
+// Walks the compiled format over the record's characters in place: no
+// allocation and no copy for the fields of the plain shape.
+ReadStatus parse_fmt_record(std::string_view rec, const Format& f, std::span<const FmtVar> vars,
+                            std::string* bad_field) {
+  const char* const chars = rec.data();
+  const std::size_t size = rec.size();
+  // The fixed columns, while every field has the plain shape; the first one
+  // that does not sends the whole record through the items, which read the
+  // fields before it to the same values.
+  const std::span<const Format::Field> fields = f.fields();
+  const std::size_t n = std::min(fields.size(), vars.size());
+  if (n > 0 && fields[n - 1].end <= size) {  // the fields lie in the record
+    std::size_t k = 0;
+    bool plain = true;
+    while (plain && k < n) {
+      const Format::Field& fd = fields[k];
+      if (fd.run3 > 1) {  // I3 fields side by side: the multipliers of a series record
+        const std::size_t stop = std::min(k + fd.run3, n);
+        const char* p = chars + fd.pos;
+        for (; k < stop; ++k, p += 3) {
+          std::int32_t* const out = vars[k].integer;
+          if (!out || !int3_plain(p, *out)) {
+            plain = false;
+            break;
+          }
+        }
+        continue;
+      }
+      const FmtVar& v = vars[k++];
+      if (fd.op == Format::Op::Int)
+        plain = v.integer && int_field_plain(chars + fd.pos, chars + fd.end, *v.integer);
+      else
+        plain = v.real && real_field_plain(chars, chars + fd.pos, chars + fd.end, fd.d, *v.real);
+    }
+    if (plain) return ReadStatus::Ok;
+  }
+  return parse_by_items(rec, f, vars, bad_field);
 }
 
 namespace {
