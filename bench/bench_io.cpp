@@ -218,6 +218,50 @@ void BM_FormatCompile(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatCompile);
 
+// Formatted reading of one record, the shapes of SERIES85: a perturbation
+// record (14 I3 and two F9.5) and a main-problem record (5 I3 and F13.5).
+void BM_ReadPertRecord(benchmark::State& state) {
+  const io::Format f("(I3,13I3,2(2X,F9.5))");
+  static const char* const recs[] = {
+      "  1  0 18-16  0  0  0  0  0  0  0  0 -1  0   26.54261   14.24883",
+      "  2  0  0  0  0  0  0  0  0  0  2 -1  0  1  180.00000    0.03345",
+      " 17  0 -3  3  0  0  0  0  0  0  0  0  1  0  359.99999    0.00011"};
+  std::int32_t k[14];
+  double ph = 0, a = 0;
+  io::FmtVar v[16];
+  for (int i = 0; i < 14; ++i) v[i] = io::fvar(k[i]);
+  v[14] = io::fvar(ph);
+  v[15] = io::fvar(a);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(io::parse_fmt_record(recs[i], f, v));
+    benchmark::DoNotOptimize(a);
+    i = i == 2 ? 0 : i + 1;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReadPertRecord);
+
+void BM_ReadMainRecord(benchmark::State& state) {
+  const io::Format f("(I3,4I3,2X,F13.5)");
+  static const char* const recs[] = {"  1  0  0  1  0    22639.58578",
+                                     "  2  2  0 -1  0     4586.43830",
+                                     "218  4 -1 -2  2       -0.00010"};
+  std::int32_t k[5];
+  double a = 0;
+  io::FmtVar v[6];
+  for (int i = 0; i < 5; ++i) v[i] = io::fvar(k[i]);
+  v[5] = io::fvar(a);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(io::parse_fmt_record(recs[i], f, v));
+    benchmark::DoNotOptimize(a);
+    i = i == 2 ? 0 : i + 1;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReadMainRecord);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Cost of one Moon position: moon_longitude at level 3 from the real
 // SERIES85 (KAV_SERIES85), and ERFA's eraMoon98 for scale, in the same run.
 // Days step through 1900-2100 so that the phases vary as in a search.
+// Also the cost of loading the file (load_lunar_series at level 3).
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,29 +25,51 @@ constexpr int kDays = 73049;             // to 2100
 
 // Loads the real file at level 3 through a scratch directory holding a link
 // named SERIES85; the console lines go to /dev/null.
+// The scratch directory is made once; each load (re)reads the file there.
+class SeriesDir {
+ public:
+  SeriesDir() {
+    if (!fs::exists(KAV_SERIES85)) return;
+    char tmpl[] = "/tmp/bench_lune_XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dir_ = tmpl;
+    fs::create_symlink(fs::absolute(KAV_SERIES85), dir_ / "SERIES85");
+  }
+  ~SeriesDir() {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  // One load; false (the report on standard error) when it stops.
+  bool load() {
+    if (dir_.empty()) return false;
+    const fs::path old = fs::current_path();
+    fs::current_path(dir_);
+    const int null_fd = ::open("/dev/null", O_WRONLY);
+    io::bind_console(-1, null_fd);
+    bool ok = false;
+    try {
+      ephemeris::load_lunar_series(3);
+      ok = true;
+    } catch (const io::Stop& s) {
+      std::fprintf(stderr, "%s", s.text.c_str());
+    }
+    io::reset_units();
+    ::close(null_fd);
+    fs::current_path(old);
+    return ok;
+  }
+
+ private:
+  fs::path dir_;
+};
+
+SeriesDir& series_dir() {
+  static SeriesDir d;
+  return d;
+}
+
 bool load_real_series() {
   static int loaded = -1;
-  if (loaded >= 0) return loaded == 1;
-  loaded = 0;
-  if (!fs::exists(KAV_SERIES85)) return false;
-  const fs::path old = fs::current_path();
-  char tmpl[] = "/tmp/bench_lune_XXXXXX";
-  if (!mkdtemp(tmpl)) return false;
-  const fs::path dir = tmpl;
-  fs::create_symlink(fs::absolute(KAV_SERIES85), dir / "SERIES85");
-  fs::current_path(dir);
-  const int null_fd = ::open("/dev/null", O_WRONLY);
-  io::bind_console(-1, null_fd);
-  try {
-    ephemeris::load_lunar_series(3);
-    loaded = 1;
-  } catch (const io::Stop& s) {
-    std::fprintf(stderr, "%s", s.text.c_str());
-  }
-  io::reset_units();
-  ::close(null_fd);
-  fs::current_path(old);
-  fs::remove_all(dir);
+  if (loaded < 0) loaded = series_dir().load() ? 1 : 0;
   return loaded == 1;
 }
 
@@ -82,6 +105,17 @@ void BM_eraMoon98(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_eraMoon98);
+
+// The whole load: open, every record of the twelve blocks through the text
+// layer's formatted reading, the phases of the kept terms.
+void BM_load_lunar_series(benchmark::State& state) {
+  if (!series_dir().load()) {
+    state.SkipWithError("no SERIES85");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(series_dir().load());
+}
+BENCHMARK(BM_load_lunar_series)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -19,7 +19,11 @@
 // zero, a comma ends the field early, a record that ends inside a field ends
 // it, later fields read zero); Fw.d without a decimal point takes its last d
 // digits as decimals; nX skips; A takes as many characters as the variable
-// holds, blank-padded. The rest of the record is passed over.
+// holds, blank-padded. The rest of the record is passed over. A read walks
+// the compiled fields over the record's characters where they lie, without
+// allocating or copying; fields in the plain shape of fixed-column files
+// (leading blanks, sign, digits, one point) are converted directly, exactly
+// as the general rules would, and any other field goes through those rules.
 #pragma once
 
 #include <array>
@@ -55,9 +59,21 @@ class Format {
     return std::string_view(texts_).substr(it.text_pos, it.text_len);
   }
 
+  // The I and F fields at the columns they take when no comma cuts a field
+  // short: the reading walks these, and the items only for records that
+  // need the general rules. Empty for a format with an A descriptor.
+  struct Field {
+    std::uint32_t pos, end;  // first column, 0-based, and one past the last
+    int d;                   // F: decimals
+    Op op;                   // Int or Real
+    std::uint32_t run3 = 0;  // I3: I3 fields side by side from this one on, itself included
+  };
+  std::span<const Field> fields() const { return fields_; }
+
  private:
   std::vector<Item> items_;  // groups and repeat counts expanded
   std::string texts_;
+  std::vector<Field> fields_;
 };
 
 // A value to write: a 32-bit integer for I, a double for F.

@@ -239,9 +239,11 @@ void write_record(int u, std::string_view rec) {
   append(x, "\r\n", 2);
 }
 
-bool read_record(int u, std::string_view& rec) {
-  Unit& x = unit_for(u, Statement::Read);
-  if (x.console) flush_or_fail(x);
+namespace {
+
+// A record that runs across a refill of the read buffer, or the end of the
+// file: put together in `line`.
+[[gnu::noinline]] bool read_record_across(Unit& x, std::string_view& rec) {
   x.line.clear();
   bool got_any = false;
   for (;;) {
@@ -280,6 +282,26 @@ bool read_record(int u, std::string_view& rec) {
   ++x.recno;
   rec = x.line;
   return true;
+}
+
+}  // namespace
+
+bool read_record(int u, std::string_view& rec) {
+  Unit& x = unit_for(u, Statement::Read);
+  if (x.console) flush_or_fail(x);
+  // A record wholly inside the read buffer is handed out where it lies.
+  if (x.in_pos < x.in_end) {
+    const char* start = x.in + x.in_pos;
+    if (const void* nl = std::memchr(start, '\n', x.in_end - x.in_pos)) {
+      std::size_t k = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+      x.in_pos += k + 1;
+      if (k > 0 && start[k - 1] == '\r') --k;
+      ++x.recno;
+      rec = std::string_view(start, k);
+      return true;
+    }
+  }
+  return read_record_across(x, rec);
 }
 
 long record_number(int u) {

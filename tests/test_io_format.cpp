@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -182,6 +186,25 @@ TEST(FormatRead, RealFields) {
       {"(F5.1)", "1.2.3", {-7.0}, io::ReadStatus::Error},
       {"(F5.1)", "  x  ", {-7.0}, io::ReadStatus::Error},
       {"(F5.1,F5.1)", "  1.5  abc", {1.5, -7.0}, io::ReadStatus::Error},  // first keeps its value
+      // The plain shape (leading blanks, sign, digits, one point) and its edges.
+      {"(F9.5)", "     +1.5", {1.5}, io::ReadStatus::Ok},
+      {"(F9.5)", "      -.5", {-0.5}, io::ReadStatus::Ok},
+      {"(F9.5)", "      12.", {12.0}, io::ReadStatus::Ok},
+      {"(F9.5)", "   -12345", {-0.12345}, io::ReadStatus::Ok},
+      {"(F9.0)", "      123", {123.0}, io::ReadStatus::Ok},
+      {"(F9.5)", "1.5      ", {1.5}, io::ReadStatus::Ok},  // blanks after the number
+      {"(F9.5)", "\t  1.25  ", {1.25}, io::ReadStatus::Ok},
+      {"(F9.5)", "   - 2.5 ", {-2.5}, io::ReadStatus::Ok},
+      {"(F16.0)", "9007199254740993", {9007199254740992.0}, io::ReadStatus::Ok},  // 2^53 + 1, ties to even
+      {"(F25.3)", "1234567890123456789012345", {1234567890123456789012.345}, io::ReadStatus::Ok},
+      {"(F30.25)", "                             7", {7e-25}, io::ReadStatus::Ok},
+      {"(F9.5)", "        -", {-7.0}, io::ReadStatus::Error},
+      {"(F9.5)", "        .", {-7.0}, io::ReadStatus::Error},
+      {"(F9.5)", "      -+1", {-7.0}, io::ReadStatus::Error},
+      {"(F9.5)", "     1.5-", {-7.0}, io::ReadStatus::Error},
+      {"(F9.5)", "     1.5E", {-7.0}, io::ReadStatus::Error},
+      {"(F9.5)", "   1.5E+ ", {-7.0}, io::ReadStatus::Error},
+      {"(F9.5)", "    1E999", {-7.0}, io::ReadStatus::Error},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fmt) + " of '" + c.record + "'");
@@ -213,6 +236,23 @@ TEST(FormatRead, IntegerFields) {
       {"(I3)", "abc", {-7}, io::ReadStatus::Error},
       {"(I3)", " 1-", {-7}, io::ReadStatus::Error},
       {"(I12)", " 99999999999", {-7}, io::ReadStatus::Error},
+      // The plain shape (leading blanks, sign, digits) and its edges.
+      {"(I3)", "+12", {12}, io::ReadStatus::Ok},
+      {"(I3)", " +5", {5}, io::ReadStatus::Ok},
+      {"(I3)", "-0 ", {0}, io::ReadStatus::Ok},
+      {"(I3)", "5  ", {5}, io::ReadStatus::Ok},
+      {"(I3)", "- 5", {-5}, io::ReadStatus::Ok},
+      {"(I3)", "\t 7", {7}, io::ReadStatus::Ok},
+      {"(4I3)", "999-99  0  -", {999, -99, 0, -7}, io::ReadStatus::Error},
+      {"(3I3)", "  1 -2+ 3", {1, -2, 3}, io::ReadStatus::Ok},
+      {"(2I3)", "  1  2,", {1, 2}, io::ReadStatus::Ok},
+      {"(3I3)", "  1 2,  3", {1, 2, 3}, io::ReadStatus::Ok},  // a comma moves the later fields
+      {"(I10)", "2147483647", {2147483647}, io::ReadStatus::Ok},
+      {"(I11)", "-2147483648", {-2147483647 - 1}, io::ReadStatus::Ok},
+      {"(I10)", "2147483648", {-7}, io::ReadStatus::Error},
+      {"(I3)", " --", {-7}, io::ReadStatus::Error},
+      {"(I3)", "  +", {-7}, io::ReadStatus::Error},
+      {"(I3)", "1 x", {-7}, io::ReadStatus::Error},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fmt) + " of '" + c.record + "'");
@@ -252,6 +292,172 @@ TEST(FormatRead, LunarFileRecords) {
     EXPECT_EQ(phi, 26.54261);
     EXPECT_EQ(a, 14.24883);
   }
+}
+
+// ---- random records against an independent conversion ------------------
+
+// The field rules written out plainly: blanks and tabs dropped; empty is 0;
+// otherwise sign, digits with at most one point (at least one digit), and for
+// F an exponent E or D; F without a point takes its last d digits as
+// decimals. The value then comes from the C library's strtod / strtoll.
+struct Expected {
+  bool ok;
+  double real;
+  std::int32_t integer;
+};
+
+Expected reference_field(const std::string& field, bool is_real, int d) {
+  std::string t;
+  for (char c : field)
+    if (c != ' ' && c != '\t') t += c;
+  if (t.empty()) return {true, 0.0, 0};
+  std::size_t i = 0;
+  std::string sign;
+  if (t[i] == '+' || t[i] == '-') sign = t[i++];
+  std::string digits;
+  long decimals = 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') {
+      digits += t[i];
+      decimals += point;
+    } else if (t[i] == '.' && is_real && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits.empty()) return {false, 0, 0};
+  if (!is_real) {
+    if (i != t.size() || digits.size() > 12) return {false, 0, 0};
+    const long long v = std::strtoll((sign + digits).c_str(), nullptr, 10);
+    if (v < INT32_MIN || v > INT32_MAX) return {false, 0, 0};
+    return {true, 0, static_cast<std::int32_t>(v)};
+  }
+  long ex = 0;
+  if (i < t.size()) {
+    if (std::strchr("EeDd", t[i]) == nullptr) return {false, 0, 0};
+    const std::string e = t.substr(i + 1);
+    std::size_t k = e.empty() || (e[0] != '+' && e[0] != '-') ? 0 : 1;
+    if (k == e.size()) return {false, 0, 0};
+    for (std::size_t j = k; j < e.size(); ++j)
+      if (e[j] < '0' || e[j] > '9') return {false, 0, 0};
+    ex = std::strtol(e.c_str(), nullptr, 10);
+  }
+  if (!point) decimals = d;
+  const std::string text = sign + digits + "e" + std::to_string(ex - decimals);
+  errno = 0;
+  const double v = std::strtod(text.c_str(), nullptr);
+  if (errno == ERANGE) return {false, 0, 0};  // the generator makes no underflow
+  return {true, v, 0};
+}
+
+// A random field of w columns: mostly the plain right-aligned shape of data
+// files, sometimes blanks inside or after it, an exponent, a lone sign or
+// point, a stray character, too many digits.
+std::string random_field(std::mt19937_64& rng, bool is_real, int w) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::string s;
+  const int sign = pick(8);
+  if (sign == 0) s += '-';
+  if (sign == 1) s += '+';
+  const int room = w - static_cast<int>(s.size());
+  int ndig = pick(room + 1);
+  if (pick(40) == 0) ndig = room;
+  for (int k = 0; k < ndig; ++k) s += static_cast<char>('0' + pick(10));
+  if (is_real && pick(3) != 0 && static_cast<int>(s.size()) < w) {
+    const auto at = s.size() - static_cast<std::size_t>(pick(ndig + 1));
+    s.insert(at, 1, '.');
+  }
+  if (is_real && pick(10) == 0 && static_cast<int>(s.size()) + 3 <= w) {
+    s += "EeDd"[pick(4)];
+    const bool huge = pick(30) == 0;  // overflows (underflow is not generated)
+    if (pick(2)) s += huge ? '+' : "+-"[pick(2)];
+    s += std::to_string(huge ? 400 + pick(600) : pick(40));
+  }
+  switch (pick(30)) {
+    case 0:  // a stray character (no comma: it would move the later fields)
+      if (!s.empty()) s[static_cast<std::size_t>(pick(static_cast<int>(s.size())))] = "x.E-+/"[pick(6)];
+      break;
+    case 1:
+      if (!s.empty()) s.insert(static_cast<std::size_t>(pick(static_cast<int>(s.size()))), 1, ' ');
+      break;
+    case 2:
+      s += ' ';
+      break;
+    case 3:
+      s = "\t" + s;
+      break;
+    default:
+      break;
+  }
+  if (static_cast<int>(s.size()) > w) s.resize(static_cast<std::size_t>(w));
+  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+TEST(FormatRead, RandomRecordsAgreeWithAnIndependentConversion) {
+  struct Shape {
+    const char* fmt;
+    std::vector<std::pair<char, int>> fields;  // kind, width, skips as ('X', n)
+    int d;                                     // decimals of the F fields
+  };
+  const Shape shapes[] = {
+      {"(I3,13I3,2(2X,F9.5))",
+       {{'I', 3}, {'I', 3}, {'I', 3}, {'I', 3}, {'I', 3}, {'I', 3}, {'I', 3}, {'I', 3}, {'I', 3}, {'I', 3},
+        {'I', 3}, {'I', 3}, {'I', 3}, {'I', 3}, {'X', 2}, {'F', 9}, {'X', 2}, {'F', 9}},
+       5},
+      {"(I3,4I3,2X,F13.5)", {{'I', 3}, {'I', 3}, {'I', 3}, {'I', 3}, {'I', 3}, {'X', 2}, {'F', 13}}, 5},
+      {"(F24.0,I7,1X,F6.3,I1)", {{'F', 24}, {'I', 7}, {'X', 1}, {'F', 6}, {'I', 1}}, -1},
+  };
+  std::mt19937_64 rng(20261212);
+  long compared = 0;
+  for (const Shape& sh : shapes) {
+    const io::Format f(sh.fmt);
+    for (int r = 0; r < 20000; ++r) {
+      std::string record;
+      std::vector<std::pair<std::size_t, std::size_t>> at;  // columns of each I/F field
+      std::vector<int> decimals;
+      std::vector<bool> real;
+      for (const auto& [kind, w] : sh.fields) {
+        if (kind == 'X') {
+          record += std::string(static_cast<std::size_t>(w), "ab "[rng() % 3]);  // skipped columns
+          continue;
+        }
+        at.emplace_back(record.size(), static_cast<std::size_t>(w));
+        real.push_back(kind == 'F');
+        const int d = sh.d >= 0 ? sh.d : (w == 24 ? 0 : 3);
+        decimals.push_back(d);
+        record += random_field(rng, kind == 'F', w);
+      }
+      if (rng() % 20 == 0) record.resize(rng() % record.size());  // ends inside a field
+      const std::size_t n = at.size();
+      std::vector<std::int32_t> ints(n, -7);
+      std::vector<double> reals(n, -7.5);
+      std::vector<io::FmtVar> vars;
+      for (std::size_t k = 0; k < n; ++k) vars.push_back(real[k] ? io::fvar(reals[k]) : io::fvar(ints[k]));
+      const io::ReadStatus st = io::parse_fmt_record(record, f, vars);
+
+      bool failed = false;
+      for (std::size_t k = 0; k < n; ++k) {
+        SCOPED_TRACE(std::string(sh.fmt) + " '" + record + "' field " + std::to_string(k + 1));
+        const auto [pos, w] = at[k];
+        const std::string field = pos < record.size() ? record.substr(pos, w) : "";
+        const Expected e = failed ? Expected{false, 0, 0} : reference_field(field, real[k], decimals[k]);
+        if (failed || !e.ok) {  // the failing field and those after it keep their values
+          failed = true;
+          EXPECT_EQ(ints[k], -7);
+          EXPECT_EQ(reals[k], -7.5);
+        } else if (real[k]) {
+          EXPECT_EQ(std::memcmp(&reals[k], &e.real, sizeof(double)), 0) << reals[k] << " != " << e.real;
+        } else {
+          EXPECT_EQ(ints[k], e.integer);
+        }
+        ++compared;
+      }
+      ASSERT_EQ(st, failed ? io::ReadStatus::Error : io::ReadStatus::Ok) << sh.fmt << " '" << record << "'";
+    }
+  }
+  EXPECT_GT(compared, 500000);
 }
 
 TEST(FormatRead, OneCharacterWithA) {
@@ -308,6 +514,59 @@ TEST_F(FormatUnits, BadFieldWithoutBranchEndsTheProgram) {
   } catch (const io::Stop& s) {
     EXPECT_EQ(s.kind, io::Stop::Kind::Error);
     EXPECT_NE(s.text.find(": READ(" + path + ")\n- "), std::string::npos) << s.text;
+  }
+}
+
+// Each kind of bad field, read without a branch from a file: the report
+// names the file, the line and the field (blanks removed).
+TEST_F(FormatUnits, BadFieldReportsNameFileLineAndField) {
+  const std::string path = dir.file("SERIES85");
+  struct Case {
+    const char* record;
+    const char* detail;  // after the fixed text of the fault
+    bool range;          // number out of range rather than not a number
+  };
+  const Case cases[] = {
+      {"  1  2  x  0  0    1.00000", "'x'", false},
+      {"  1  2 -  0  0    1.00000", "'-'", false},
+      {"  1  2 1-  0  0    1.00000", "'1-'", false},
+      {"  1  2  3  4  5    1.0.000", "'1.0.000'", false},
+      {"  1  2  3  4  5    1.5E   ", "'1.5E'", false},
+      {"  1  2  3  4  5    1.5E+9999", "'1.5E+9999'", true},
+      {"  1  2  3  4  5       1E999", "'1E999'", true},
+      {"  1  2  3  4  5        1.5-", "'1.5-'", false},
+      {"  1  2  3  4  5          .  ", "'.'", false},
+      {"  1  2  3  4  5         - . ", "'-.'", false},
+  };
+  std::string text;
+  for (const Case& c : cases) text += std::string(c.record) + "\r\n";
+  spit(path, text);
+  io::open(4, path, io::OpenMode::Old);
+  std::int32_t k[5];
+  double a = 0;
+  const io::FmtVar vars[] = {io::fvar(k[0]), io::fvar(k[1]), io::fvar(k[2]), io::fvar(k[3]), io::fvar(k[4]),
+                             io::fvar(a)};
+  const io::Format f("(I3,4I3,2X,F13.5)");
+  int line = 0;
+  for (const Case& c : cases) {
+    ++line;
+    SCOPED_TRACE(c.record);
+    try {
+      io::read_fmt(4, f, vars);
+      ADD_FAILURE() << "no stop";
+    } catch (const io::Stop& s) {
+      EXPECT_EQ(s.kind, io::Stop::Kind::Error);
+      EXPECT_EQ(s.text, std::string("run-time error ") + (c.range ? "F2003" : "F2002") + ": READ(" + path +
+                            ")\n- " + (c.range ? "number out of range" : "not a number") + ": line " +
+                            std::to_string(line) + ": " + c.detail + "\n");
+    }
+  }
+  try {
+    io::read_fmt(4, f, vars);
+    ADD_FAILURE() << "no stop";
+  } catch (const io::Stop& s) {
+    EXPECT_EQ(s.text, "run-time error F2001: READ(" + path + ")\n- end of file: line " +
+                          std::to_string(line + 1) + "\n");
   }
 }
 
