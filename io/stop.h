@@ -15,17 +15,22 @@ struct Stop {
   enum class Kind {
     Message,  // stop with a message: the text on standard output, status 0
     Plain,    // plain stop: "Stop - Program terminated.", status 0
-    Error     // run-time or floating-point error report on standard error, status 1
+    Error,    // run-time or floating-point error report on standard error, status 1
+    Failure   // one line on standard error naming what failed and where, status 1
   };
   Kind kind;
-  std::string text;  // Message: the message; Error: the report lines; Plain: empty
-  int exit_status() const { return kind == Kind::Error ? 1 : 0; }
+  std::string text;  // Message: the message; Error: the report lines; Failure: the line
+                     // without its line break; Plain: empty
+  int exit_status() const { return kind == Kind::Error || kind == Kind::Failure ? 1 : 0; }
 };
 
 // Stop with a message, shown character for character (leading blanks too).
 [[noreturn]] void stop(std::string_view message);
 // The plain stop.
 [[noreturn]] void stop();
+// A failure of the newer programs: the one line (no line break in it) goes to
+// standard error as it stands, with no blank line before it; status 1.
+[[noreturn]] void fail_line(std::string_view line);
 
 // Run-time error numbers: the four digits after "F" in a report. The
 // description printed after "- " is the fixed text of the number, then, when a

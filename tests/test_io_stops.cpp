@@ -152,6 +152,16 @@ TEST_F(IoStops, PlainStopAndNormalReturn) {
   }
 }
 
+TEST_F(IoStops, FailureLineIsOneLineOnStandardErrorWithStatus1) {
+  const Outcome r = run({"failure-line"});
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "shown\n");
+  EXPECT_EQ(r.err, "ephemeris: no files in /nowhere/\n");
+  EXPECT_EQ(out_txt(), records(3));
+}
+
 TEST_F(IoStops, FailedOpenWithoutBranchIsARunTimeError) {
   const Outcome r = run({"open-old"});
   ASSERT_FALSE(r.timed_out);
