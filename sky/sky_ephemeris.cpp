@@ -232,6 +232,18 @@ void close_ephemeris() {
   g_ephemeris_flag = 0;
 }
 
+void files_at(double tt, EphemerisFile& planet, EphemerisFile& moon) {
+  planet = EphemerisFile{};
+  moon = EphemerisFile{};
+  if (g_ephemeris_flag != SEFLG_SWIEPH) return;
+  char serr[AS_MAXCH];
+  if (!probe(tt, SEFLG_SWIEPH, serr))
+    io::fail_line("Swiss Ephemeris: no files for JD " + jd_text(tt) + " (TT): " + one_line(serr));
+  int de;
+  if (const char* f = swe_get_current_file_data(0, &planet.first, &planet.last, &de)) planet.name = f;
+  if (const char* f = swe_get_current_file_data(1, &moon.first, &moon.last, &de)) moon.name = f;
+}
+
 std::string kind_text(const EphemerisInfo& info) {
   switch (info.kind) {
     case EphemerisKind::Files:

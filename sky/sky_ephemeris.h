@@ -69,6 +69,16 @@ void open_ephemeris(const EphemerisChoice& choice, EphemerisInfo& info);
 // Releases the library's files and memory. open_ephemeris may follow.
 void close_ephemeris();
 
+// One of the library's files and the time it covers (JD, TT).
+struct EphemerisFile {
+  std::string name;  // full name
+  double first = 0, last = 0;
+};
+// The planet and Moon files that serve the instant tt (JD, TT, inside the
+// coverage), for a report that names the files of a span (e.g. at its two
+// ends). Files only: for the other kinds both come back empty.
+void files_at(double tt, EphemerisFile& planet, EphemerisFile& moon);
+
 // Short name of the kind for reports: "Swiss Ephemeris files (DE431)",
 // "JPL DE file", "Moshier analytic ephemeris".
 std::string kind_text(const EphemerisInfo& info);

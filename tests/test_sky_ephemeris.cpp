@@ -76,6 +76,18 @@ TEST_F(SkyFiles, ReportsWhatWasOpened) {
   EXPECT_GE(info_.last_tt, calendar::calendar_to_jd(5400, 1, 1));
 }
 
+// Each file covers 600 years (and overlaps its neighbours by some weeks);
+// -500 lies in the one for 601 BC to 2 BC.
+TEST_F(SkyFiles, NamesTheFilesOfAnInstant) {
+  sky::EphemerisFile planet, moon;
+  sky::files_at(1538432.0, planet, moon);
+  EXPECT_NE(planet.name.find("/seplm06.se1"), std::string::npos) << planet.name;
+  EXPECT_NE(moon.name.find("/semom06.se1"), std::string::npos) << moon.name;
+  EXPECT_LT(planet.first, 1538432.0);
+  EXPECT_GT(planet.last, 1538432.0);
+  EXPECT_NEAR(planet.last - planet.first, 600 * 365.25, 60.0);  // a few weeks of overlap
+}
+
 // Geometric geocentric longitudes against ERFA's eraPlan94, an independent
 // implementation of the 1994 planetary theory (Simon et al.): heliocentric,
 // equatorial J2000, which we refer to the ecliptic (obliquity 84381.406") and
