@@ -262,6 +262,22 @@ TEST_F(SkyOpen, MissingFilesNameTheFolderAndThePackage) {
                         "--ephe-path");
 }
 
+// The library prefers SE_EPHE_PATH to the folder a program gives; a folder
+// given still wins here, and without one the variable's folder is searched.
+TEST_F(SkyOpen, EnvironmentPathAndFolderGiven) {
+  sky::EphemerisInfo info;
+  ::setenv("SE_EPHE_PATH", "/usr/share/libswe/ephe", 1);
+  sky::EphemerisChoice c;
+  c.folder = dir_.string();
+  io::Stop s = stop_of([&] { sky::open_ephemeris(c, info); });
+  EXPECT_NE(s.text.find("not found in " + dir_.string() + ";"), std::string::npos) << s.text;
+  ::setenv("SE_EPHE_PATH", dir_.c_str(), 1);
+  s = stop_of([&] { sky::open_ephemeris(sky::EphemerisChoice{}, info); });
+  EXPECT_NE(s.text.find("not found in " + dir_.string() + ";"), std::string::npos) << s.text;
+  EXPECT_NE(s.text.find("swe-data"), std::string::npos) << s.text;
+  ::unsetenv("SE_EPHE_PATH");
+}
+
 TEST_F(SkyOpen, MissingOrBadJplFile) {
   sky::EphemerisChoice c;
   c.kind = sky::EphemerisKind::Jpl;
