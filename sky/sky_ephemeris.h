@@ -120,7 +120,7 @@ struct Observer {
   double lon_east_deg = 0;
   double lat_deg = 0;
   double height_m = 0;
-  bool speeds = false;  // also the daily motions (costs about twice as much)
+  bool speeds = false;  // also the daily motions (about 1.4 times the cost)
 };
 
 // The library's flags for an observer; also sets the library's place when
