@@ -1,6 +1,8 @@
 #include "calendar/date.h"
 
 #include <array>
+#include <cmath>
+#include <string>
 
 #include "io/stop.h"
 
@@ -75,6 +77,55 @@ void jd_to_calendar(const double& jd, std::int32_t& year, std::int32_t& month, s
   year = y;
   month = m;
   day = d - offsets[m - 1];
+}
+
+namespace {
+
+constexpr std::int64_t kYearLimit = 1000000;
+// 1 March of year 0 is day number 1721118 (at noon); counting years from
+// March puts the leap day last, so every 4-year cycle is 1461 days.
+constexpr std::int64_t kMarch0 = 1721118;
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+int days_in_month(std::int32_t year, std::int32_t month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && year % 4 == 0) return 29;  // also true for negative years
+  return kDays[month - 1];
+}
+
+}  // namespace
+
+bool is_calendar_date(std::int32_t year, std::int32_t month, std::int32_t day) {
+  return month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month);
+}
+
+double calendar_to_jd(std::int32_t year, std::int32_t month, std::int32_t day) {
+  if (year < -kYearLimit || year > kYearLimit || !is_calendar_date(year, month, day)) {
+    io::fail_line("no such date in the Julian calendar: year " + std::to_string(year) +
+                  ", month " + std::to_string(month) + ", day " + std::to_string(day));
+  }
+  // Years begin on 1 March: January and February belong to the year before.
+  const std::int64_t y = month <= 2 ? std::int64_t{year} - 1 : year;
+  const std::int64_t m = month <= 2 ? month + 9 : month - 3;  // 0 = March .. 11 = February
+  const std::int64_t n = kMarch0 + floor_div(1461 * y, 4) + (153 * m + 2) / 5 + (day - 1);
+  return static_cast<double>(n) - 0.5;
+}
+
+void civil_date(double jd, std::int32_t& year, std::int32_t& month, std::int32_t& day) {
+  // Day number whose noon falls inside the civil day of jd.
+  const auto n = static_cast<std::int64_t>(std::floor(jd + 0.5));
+  const std::int64_t d = n - kMarch0;                  // days since 1 March 0
+  const std::int64_t y = floor_div(4 * d + 3, 1461);   // year counted from March
+  const std::int64_t doy = d - floor_div(1461 * y, 4);  // 0 .. 365
+  const std::int64_t m = (5 * doy + 2) / 153;           // 0 = March .. 11 = February
+  day = static_cast<std::int32_t>(doy - (153 * m + 2) / 5 + 1);
+  month = static_cast<std::int32_t>(m < 10 ? m + 3 : m - 9);
+  year = static_cast<std::int32_t>(m < 10 ? y : y + 1);
 }
 
 }  // namespace calendar

@@ -40,9 +40,8 @@ void begin_day(GeocentricDay& g, double day) {
 
 Longitude geocentric_longitude(GeocentricDay& g, std::int32_t body) {
   if (body == kMoon) {
-    const double T = (g.day - kav::kJ2000) * kav::kCenturiesPerDay;
     double deg, lat, dist;
-    moon_longitude(T, deg, lat, dist);
+    moon_longitude(lunar_centuries(g.day), deg, lat, dist);
     return {deg * kav::kDegToRad, deg};
   }
   if (body < 1 || body > 8) io::failure_stop(" Wrong planet index");

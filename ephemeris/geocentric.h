@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "common/constants.h"
+
 namespace ephemeris {
 
 // Bodies: the SlotIndex values 1 Mercury, 2 Venus, 3 Sun, 4 Mars,
@@ -20,6 +22,10 @@ struct GeocentricDay {
   bool earth_known = false;      // earth holds the day's Earth
   std::array<double, 6> earth{};  // heliocentric x, y, z (AU) and rates
 };
+
+// The lunar series' time: Julian centuries from J2000 of a day number, as the
+// programs form it (the day number used unchanged as the time).
+inline double lunar_centuries(double day) { return (day - kav::kJ2000) * kav::kCenturiesPerDay; }
 
 // A longitude in the two units the programs keep: rad in [0, 2 pi) and deg.
 // For the Sun and the planets deg is rad x kRadToDeg; for the Moon rad is

@@ -23,6 +23,8 @@ void failure_stop(std::string_view message) {
 
 void failure_stop() { throw Stop{Stop::Kind::Plain, {}, true}; }
 
+void fail_line(std::string_view line) { throw Stop{Stop::Kind::Failure, std::string(line)}; }
+
 namespace {
 
 const char* statement_name(Statement s) {
@@ -123,7 +125,7 @@ void install_handlers() {
 int finish(const Stop& s) {
   fedisableexcept(FE_ALL_EXCEPT);
   const std::string write_error = internal::close_all_at_exit();
-  if (!write_error.empty() && s.kind != Stop::Kind::Error) {
+  if (!write_error.empty() && s.kind != Stop::Kind::Error && s.kind != Stop::Kind::Failure) {
     write_str(2, "\n");
     write_all(2, write_error.data(), write_error.size());
     return 1;
@@ -139,6 +141,10 @@ int finish(const Stop& s) {
     case Stop::Kind::Error:
       write_str(2, "\n");
       write_all(2, s.text.data(), s.text.size());
+      return 1;
+    case Stop::Kind::Failure:
+      write_all(2, s.text.data(), s.text.size());
+      write_str(2, "\n");
       return 1;
   }
   return 1;

@@ -15,15 +15,19 @@ struct Stop {
   enum class Kind {
     Message,  // stop with a message: the text on standard output
     Plain,    // plain stop: "Stop - Program terminated."
-    Error     // run-time or floating-point error report on standard error, status 1
+    Error,    // run-time or floating-point error report on standard error, status 1
+    Failure   // one line on standard error naming what failed and where, status 1
   };
   Kind kind;
-  std::string text;  // Message: the message; Error: the report lines; Plain: empty
+  std::string text;  // Message: the message; Error: the report lines; Failure: the line
+                     // without its line break; Plain: empty
   // A Message or Plain stop that reports a failure (a value out of range, an
   // inconsistent state): shown the same way, but status 1, so that a script
   // can tell a failed run from a search that found nothing.
   bool failure = false;
-  int exit_status() const { return kind == Kind::Error || failure ? 1 : 0; }
+  int exit_status() const {
+    return kind == Kind::Error || kind == Kind::Failure || failure ? 1 : 0;
+  }
 };
 
 // Stop with a message, shown character for character (leading blanks too);
@@ -31,6 +35,9 @@ struct Stop {
 [[noreturn]] void stop(std::string_view message);
 // The plain stop, status 0.
 [[noreturn]] void stop();
+// A failure of the newer programs: the one line (no line break in it) goes to
+// standard error as it stands, with no blank line before it; status 1.
+[[noreturn]] void fail_line(std::string_view line);
 
 // The same two stops for a failure: shown alike, status 1.
 [[noreturn]] void failure_stop(std::string_view message);

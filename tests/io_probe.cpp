@@ -34,6 +34,11 @@ void body() {
     io::stop("TERMINATED BY USER");
   }
   if (m == "message-blank") io::stop(" Error in Kepler equation");
+  if (m == "failure-line") {
+    write_records();
+    io::write_list(io::console, "shown");
+    io::fail_line("ephemeris: no files in /nowhere/");
+  }
   if (m == "plain") {
     write_records();
     io::write_list(io::console, "shown");

@@ -125,4 +125,73 @@ TEST(JdToCalendar, OutOfRangeStopsWithoutWritingTheDate) {
   }
 }
 
+// Julian days at 0h of Julian-calendar dates, from the worked examples of
+// J. Meeus, Astronomical Algorithms (2nd ed.), chapter 7 (each example's JD
+// less its fraction of the day).
+TEST(CalendarToJd, PublishedDates) {
+  struct Case {
+    Date date;
+    double jd;
+  };
+  const Case cases[] = {
+      {{-4712, 1, 1}, -0.5},        // -4712 January 1.5 = JD 0.0
+      {{-1000, 7, 12}, 1356000.5},  // -1000 July 12.5 = 1356001.0
+      {{-1000, 2, 29}, 1355866.5},  // -1000 February 29.0: a negative leap year
+      {{-1001, 8, 17}, 1355670.5},  // -1001 August 17.9 = 1355671.4
+      {{-584, 5, 28}, 1507899.5},   // -584 May 28.63 = 1507900.13
+      {{333, 1, 27}, 1842712.5},    // 333 January 27.5 = 1842713.0
+      {{837, 4, 10}, 2026871.5},    // 837 April 10.3 = 2026871.8
+      {{1582, 10, 4}, 2299159.5},   // last Julian day of the reform, 4 October 1582
+      {{0, 1, 1}, 1721057.5},       // 366 days before 1 January 1 (1721423.5)
+      {{1999, 12, 19}, 2451544.5},  // J2000 is noon of this date
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(calendar::calendar_to_jd(c.date.year, c.date.month, c.date.day), c.jd) << c.date;
+  }
+}
+
+// calendar_to_jd is the inverse of jd_to_calendar at noon (the classic date
+// of day n is the civil date of n's noon) over jd_to_calendar's whole range,
+// and civil_date is its inverse over the years of the sky ephemeris.
+TEST(CalendarToJd, InverseOfTheDateConversions) {
+  int mismatches = 0;
+  for (std::int64_t n = 4383; n <= 2524607; ++n) {
+    const Date d = convert(static_cast<double>(n));
+    const double midnight = calendar::calendar_to_jd(d.year, d.month, d.day);
+    if (midnight != static_cast<double>(n) - 0.5 && ++mismatches <= 10)
+      ADD_FAILURE() << d << ": " << midnight << ", want " << n - 0.5;
+  }
+  for (std::int64_t n = -3100000; n <= 8000000; n += 7) {
+    // The reference counts from -4800 only: shift by 3000 cycles of 4 years.
+    Date want = reference_date(n + 1461 * 3000);
+    want.year -= 12000;
+    Date a{}, b{};
+    calendar::civil_date(static_cast<double>(n) - 0.5, a.year, a.month, a.day);
+    calendar::civil_date(static_cast<double>(n) + 0.4999, b.year, b.month, b.day);
+    const double back = calendar::calendar_to_jd(want.year, want.month, want.day);
+    if ((a != want || b != want || back != static_cast<double>(n) - 0.5) && ++mismatches <= 10)
+      ADD_FAILURE() << "day " << n << ": want " << want << ", got " << a << " and " << b
+                    << ", back " << back;
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(CalendarToJd, DatesThatDoNotExistStopWithOneLine) {
+  const Date bad[] = {{1999, 2, 29}, {-1, 2, 29}, {2000, 13, 1}, {2000, 0, 1},
+                      {2000, 4, 31}, {2000, 1, 0}, {2000000, 1, 1}};
+  for (const Date& d : bad) {
+    try {
+      calendar::calendar_to_jd(d.year, d.month, d.day);
+      ADD_FAILURE() << d << ": no stop";
+    } catch (const io::Stop& s) {
+      EXPECT_EQ(s.kind, io::Stop::Kind::Failure) << d;
+      EXPECT_EQ(s.text.rfind("no such date in the Julian calendar: year ", 0), 0u) << s.text;
+      EXPECT_EQ(s.text.find('\n'), std::string::npos);
+      EXPECT_EQ(s.exit_status(), 1);
+    }
+  }
+  EXPECT_TRUE(calendar::is_calendar_date(-4, 2, 29));
+  EXPECT_TRUE(calendar::is_calendar_date(1900, 2, 29));
+}
+
 }  // namespace

@@ -540,7 +540,7 @@ TEST_F(FormatUnits, BadFieldReportsNameFileLineAndField) {
   };
   std::string text;
   for (const Case& c : cases) text += std::string(c.record) + "\r\n";
-  spit(path, text);
+  testsupport::write_file(path, text);
   io::open(4, path, io::OpenMode::Old);
   std::int32_t k[5];
   double a = 0;

@@ -108,6 +108,16 @@ TEST_F(IoStops, NormalEnds) {
   }
 }
 
+TEST_F(IoStops, FailureLineIsOneLineOnStandardErrorWithStatus1) {
+  const testsupport::ProcessResult r = run({"failure-line"});
+  ASSERT_NE(r.status, -1) << "no end within the time limit";
+  EXPECT_TRUE(exited(r));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "shown\n");
+  EXPECT_EQ(r.err, "ephemeris: no files in /nowhere/\n");
+  EXPECT_EQ(out_txt(), records(3));
+}
+
 TEST_F(IoStops, FailedOpenWithoutBranchIsARunTimeError) {
   const testsupport::ProcessResult r = run({"open-old"});
   ASSERT_NE(r.status, -1) << "no end within the time limit";

@@ -1,0 +1,330 @@
+#include "sky/sky_ephemeris.h"
+
+#include <swephexp.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "calendar/date.h"
+#include "common/constants.h"
+#include "io/stop.h"
+
+namespace sky {
+namespace {
+
+using kav::kJ2000;
+constexpr double kSecondsPerDay = 86400.0;
+// The light time of the farthest body (Saturn, under 1.6 h) reaches back
+// before the instant asked for; a day at each end of the files keeps every
+// apparent position inside them.
+constexpr double kEdgeMargin = 1.0;
+// The analytic ephemeris's own range, as the library states it when refusing.
+constexpr double kMoshierFirst = 625000.5;
+constexpr double kMoshierLast = 2818000.5;
+
+constexpr int kSweBody[kBodies] = {SE_SUN,     SE_MOON, SE_SATURN, SE_JUPITER,
+                                   SE_MARS,    SE_VENUS, SE_MERCURY};
+constexpr std::int32_t kEphemerisBits = SEFLG_JPLEPH | SEFLG_SWIEPH | SEFLG_MOSEPH;
+constexpr std::int32_t kFrame = SEFLG_J2000 | SEFLG_NONUT;
+
+// The ephemeris bit of the open ephemeris (0 while none is open).
+std::int32_t g_ephemeris_flag = 0;
+
+// The library's messages may hold line breaks; a stop is one line.
+std::string one_line(const char* text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c == '\n' || c == '\r') c = ' ';
+  while (!s.empty() && (s.back() == ' ' || s.back() == ';')) s.pop_back();
+  return s;
+}
+
+std::string jd_text(double jd) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.1f", jd);
+  return buf;
+}
+
+// Civil date of an instant, astronomical year with a sign before year 1.
+std::string date_text(double jd) {
+  std::int32_t y, m, d;
+  calendar::civil_date(jd, y, m, d);
+  char buf[40];
+  if (y < 0)
+    std::snprintf(buf, sizeof buf, "-%04d-%02d-%02d", -y, m, d);
+  else
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+  return buf;
+}
+
+// One computation that must come from the ephemeris bit `want`.
+bool computes_with(double tt, int body, std::int32_t want, char* serr) {
+  double xx[6];
+  serr[0] = '\0';
+  const std::int32_t ret = swe_calc(tt, body, want | kFrame, xx, serr);
+  return ret >= 0 && (ret & kEphemerisBits) == want;
+}
+
+// Sun (planet file, and the Moon file for the Earth) and Moon at tt.
+bool probe(double tt, std::int32_t want, char* serr) {
+  return computes_with(tt, SE_MOON, want, serr) && computes_with(tt, SE_SUN, want, serr);
+}
+
+// Range common to the planet and the Moon file of the last computation.
+void current_files(double& first, double& last, std::string* planet = nullptr,
+                   std::string* moon = nullptr, int* de = nullptr) {
+  double s0 = 0, e0 = 0, s1 = 0, e1 = 0;
+  int d0 = 0, d1 = 0;
+  const char* f0 = swe_get_current_file_data(0, &s0, &e0, &d0);
+  const char* f1 = swe_get_current_file_data(1, &s1, &e1, &d1);
+  first = std::max(s0, s1);
+  last = std::min(e0, e1);
+  if (planet) *planet = f0 ? f0 : "";
+  if (moon) *moon = f1 ? f1 : "";
+  if (de) *de = d0;
+}
+
+[[noreturn]] void files_missing(const std::string& searched, const char* serr) {
+  std::string file;
+  if (const char* q = std::strchr(serr, '\'')) {
+    if (const char* e = std::strchr(q + 1, '\'')) file = std::string(q + 1, e) + " ";
+  }
+  io::fail_line("Swiss Ephemeris files missing: " + file + "not found in " + searched +
+                "; install the Debian package swe-data, or give their folder with --ephe-path");
+}
+
+void open_files(const EphemerisChoice& choice, EphemerisInfo& info) {
+  if (choice.folder.empty()) {
+    const char* env = std::getenv("SE_EPHE_PATH");
+    info.searched = (env != nullptr && *env != '\0') ? env : SE_EPHE_PATH;
+    swe_set_ephe_path(nullptr);
+  } else {
+    // The library would prefer the environment variable to a folder given.
+    unsetenv("SE_EPHE_PATH");
+    info.searched = choice.folder;
+    swe_set_ephe_path(choice.folder.c_str());
+  }
+  char serr[AS_MAXCH];
+  if (!probe(kJ2000, SEFLG_SWIEPH, serr)) files_missing(info.searched, serr);
+  current_files(info.file_first, info.file_last, &info.planet_file, &info.moon_file,
+                &info.de_number);
+
+  // Walk from file to file outwards until the run of installed files ends.
+  double first = info.file_first, last = info.file_last;
+  for (;;) {
+    if (!probe(first - 1.0, SEFLG_SWIEPH, serr)) break;
+    double f, l;
+    current_files(f, l);
+    if (!(f < first)) break;
+    first = f;
+  }
+  for (;;) {
+    if (!probe(last + 1.0, SEFLG_SWIEPH, serr)) break;
+    double f, l;
+    current_files(f, l);
+    if (!(l > last)) break;
+    last = l;
+  }
+  info.first_tt = first + kEdgeMargin;
+  info.last_tt = last - kEdgeMargin;
+
+  // Start afresh after the failed probes at the ends.
+  swe_close();
+  swe_set_ephe_path(choice.folder.empty() ? nullptr : choice.folder.c_str());
+  if (!probe(kJ2000, SEFLG_SWIEPH, serr)) files_missing(info.searched, serr);
+}
+
+// A JPL DE file: its first record holds three 84-character titles, 400
+// six-character constant names, then start, end and step (JD, doubles), the
+// number of constants, AU, Earth/Moon mass ratio, 36 pointers and the DE
+// number, in the byte order of the machine that wrote it.
+void read_jpl_header(const std::string& path, double& start, double& end, int& de) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    io::fail_line("JPL ephemeris file not found: " + path + " (--jpl): " +
+                  std::strerror(errno));
+  }
+  char rec[2844];
+  if (!in.read(rec, sizeof rec)) io::fail_line("not a JPL DE file (too short): " + path);
+  double ss[3];
+  std::memcpy(ss, rec + 2652, sizeof ss);
+  std::int32_t numde;
+  std::memcpy(&numde, rec + 2840, sizeof numde);
+  auto plausible = [&] { return ss[0] < ss[1] && ss[2] > 0.5 && ss[2] < 1000.0; };
+  if (!plausible()) {  // written with the other byte order
+    for (double& v : ss) {
+      unsigned char b[8];
+      std::memcpy(b, &v, 8);
+      std::reverse(b, b + 8);
+      std::memcpy(&v, b, 8);
+    }
+    numde = static_cast<std::int32_t>(__builtin_bswap32(static_cast<std::uint32_t>(numde)));
+  }
+  if (!plausible()) io::fail_line("not a JPL DE file (no time range in its header): " + path);
+  start = ss[0];
+  end = ss[1];
+  de = numde;
+}
+
+void open_jpl(const EphemerisChoice& choice, EphemerisInfo& info) {
+  read_jpl_header(choice.jpl_file, info.file_first, info.file_last, info.de_number);
+  const std::size_t slash = choice.jpl_file.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : choice.jpl_file.substr(0, slash);
+  const std::string name =
+      slash == std::string::npos ? choice.jpl_file : choice.jpl_file.substr(slash + 1);
+  unsetenv("SE_EPHE_PATH");  // the file is looked for in the ephemeris path only
+  info.searched = folder;
+  info.planet_file = choice.jpl_file;
+  swe_set_ephe_path(folder.c_str());
+  swe_set_jpl_file(name.c_str());
+  info.first_tt = info.file_first + kEdgeMargin;
+  info.last_tt = info.file_last - kEdgeMargin;
+  const double tt = std::clamp(kJ2000, info.first_tt, info.last_tt);
+  char serr[AS_MAXCH];
+  if (!probe(tt, SEFLG_JPLEPH, serr)) {
+    io::fail_line("the library cannot use the JPL file " + choice.jpl_file + ": " +
+                  one_line(serr));
+  }
+}
+
+void open_moshier(EphemerisInfo& info) {
+  swe_set_ephe_path(nullptr);
+  info.searched.clear();
+  info.first_tt = kMoshierFirst;
+  info.last_tt = kMoshierLast;
+  info.file_first = kMoshierFirst;
+  info.file_last = kMoshierLast;
+  char serr[AS_MAXCH];
+  if (!probe(kJ2000, SEFLG_MOSEPH, serr))
+    io::fail_line("the Moshier ephemeris failed: " + one_line(serr));
+}
+
+}  // namespace
+
+void open_ephemeris(const EphemerisChoice& choice, EphemerisInfo& info) {
+  close_ephemeris();
+  info = EphemerisInfo{};
+  info.kind = choice.kind;
+  char version[AS_MAXCH];
+  info.version = swe_version(version);
+  switch (choice.kind) {
+    case EphemerisKind::Files:
+      open_files(choice, info);
+      g_ephemeris_flag = SEFLG_SWIEPH;
+      break;
+    case EphemerisKind::Jpl:
+      open_jpl(choice, info);
+      g_ephemeris_flag = SEFLG_JPLEPH;
+      break;
+    case EphemerisKind::Moshier:
+      open_moshier(info);
+      g_ephemeris_flag = SEFLG_MOSEPH;
+      break;
+  }
+}
+
+void close_ephemeris() {
+  swe_close();
+  g_ephemeris_flag = 0;
+}
+
+void files_at(double tt, EphemerisFile& planet, EphemerisFile& moon) {
+  planet = EphemerisFile{};
+  moon = EphemerisFile{};
+  if (g_ephemeris_flag != SEFLG_SWIEPH) return;
+  char serr[AS_MAXCH];
+  if (!probe(tt, SEFLG_SWIEPH, serr))
+    io::fail_line("Swiss Ephemeris: no files for JD " + jd_text(tt) + " (TT): " + one_line(serr));
+  int de;
+  if (const char* f = swe_get_current_file_data(0, &planet.first, &planet.last, &de)) planet.name = f;
+  if (const char* f = swe_get_current_file_data(1, &moon.first, &moon.last, &de)) moon.name = f;
+}
+
+std::string kind_text(const EphemerisInfo& info) {
+  switch (info.kind) {
+    case EphemerisKind::Files:
+      return "Swiss Ephemeris files (DE" + std::to_string(info.de_number) + ")";
+    case EphemerisKind::Jpl:
+      return "JPL DE file (DE" + std::to_string(info.de_number) + ")";
+    case EphemerisKind::Moshier:
+      return "Moshier analytic ephemeris";
+  }
+  return "?";
+}
+
+void require_covered(const EphemerisInfo& info, double first_tt, double last_tt,
+                     std::string_view what) {
+  if (first_tt >= info.first_tt && last_tt <= info.last_tt) return;
+  io::fail_line(std::string(what) + " need JD " + jd_text(first_tt) + " to " + jd_text(last_tt) +
+                " (TT), outside the coverage of the " + kind_text(info) + ": JD " +
+                jd_text(info.first_tt) + " (" + date_text(info.first_tt) + ") to JD " +
+                jd_text(info.last_tt) + " (" + date_text(info.last_tt) + ")");
+}
+
+double ut_of_local_time(double jd0, int hour, int minute, double lon_east_deg) {
+  return jd0 + (hour * 60 + minute) / 1440.0 - lon_east_deg / 360.0;
+}
+
+double delta_t_seconds(const DeltaT& model, double jd_ut) {
+  if (model.fixed) return model.fixed_seconds;
+  if (g_ephemeris_flag == 0) io::fail_line("Delta T: no ephemeris is open (a program fault)");
+  char serr[AS_MAXCH];
+  serr[0] = '\0';
+  return swe_deltat_ex(jd_ut, g_ephemeris_flag, serr) * kSecondsPerDay;
+}
+
+double tt_of_ut(const DeltaT& model, double jd_ut) {
+  return jd_ut + delta_t_seconds(model, jd_ut) / kSecondsPerDay;
+}
+
+PositionRequest position_request(const EphemerisInfo& info, const Observer& observer) {
+  PositionRequest r;
+  r.ephemeris_flag = g_ephemeris_flag;
+  r.flags = g_ephemeris_flag | kFrame;
+  if (observer.geometric) r.flags |= SEFLG_TRUEPOS | SEFLG_NOABERR | SEFLG_NOGDEFL;
+  if (observer.speeds) r.flags |= SEFLG_SPEED;
+  if (observer.topocentric) {
+    swe_set_topo(observer.lon_east_deg, observer.lat_deg, observer.height_m);
+    r.flags |= SEFLG_TOPOCTR;
+  }
+  r.first_tt = info.first_tt;
+  r.last_tt = info.last_tt;
+  return r;
+}
+
+void sky_positions(const PositionRequest& request, double jd_tt, SkyPositions& out) {
+  if (!(jd_tt >= request.first_tt && jd_tt <= request.last_tt)) {
+    io::fail_line("JD " + jd_text(jd_tt) + " (TT) is outside the ephemeris's coverage, JD " +
+                  jd_text(request.first_tt) + " (" + date_text(request.first_tt) + ") to JD " +
+                  jd_text(request.last_tt) + " (" + date_text(request.last_tt) + ")");
+  }
+  if (request.ephemeris_flag == 0 || request.ephemeris_flag != g_ephemeris_flag)
+    io::fail_line("sky positions: the ephemeris is not open (a program fault)");
+  char serr[AS_MAXCH];
+  for (int b = 0; b < kBodies; ++b) {
+    double xx[6];
+    serr[0] = '\0';
+    const std::int32_t ret = swe_calc(jd_tt, kSweBody[b], request.flags, xx, serr);
+    if (ret < 0) {
+      io::fail_line(std::string("Swiss Ephemeris: ") + kBodyName[b] + " at JD " + jd_text(jd_tt) +
+                    " (TT): " + one_line(serr));
+    }
+    if ((ret & kEphemerisBits) != request.ephemeris_flag) {
+      io::fail_line(std::string("Swiss Ephemeris: ") + kBodyName[b] + " at JD " + jd_text(jd_tt) +
+                    " (TT) not computed with the ephemeris opened: " + one_line(serr));
+    }
+    double lon = xx[0];
+    if (lon >= 360.0) lon -= 360.0;
+    if (lon < 0.0) lon += 360.0;
+    if (lon >= 360.0) lon = 0.0;  // a tiny negative angle rounds up to 360
+    out.lon_deg[b] = lon;
+    if (request.flags & SEFLG_SPEED) out.speed_deg_per_day[b] = xx[3];
+  }
+}
+
+}  // namespace sky
