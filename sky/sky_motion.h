@@ -19,6 +19,7 @@
 #include <array>
 
 #include "sky/sky_ephemeris.h"
+#include "zodiac/day_filter.h"
 
 namespace sky {
 
@@ -45,6 +46,37 @@ inline constexpr double max_motion_24h_deg(int body) {
                        kMeasuredWithinDayDeg[body]});
   if (body == Moon) m = std::max(m, kMeasuredTopoMoonWithinDayDeg);
   return m * kMotionMargin;
+}
+
+// SlotIndex of each Body (the day filter works by slot).
+inline constexpr std::array<int, kBodies> kSlotOfBody = {3, 7, 6, 5, 4, 2, 1};
+
+// Bounds for the day filter of the search at one local time on consecutive
+// dates: by slot, degrees, how far a body can move from that instant on one
+// date to the same instant on any of the 1 .. kBoundSpanDays[i] dates after
+// (the days are 24 h apart in UT; ΔT changes by under a second a day).
+// Apparent or geometric, geocentric or topocentric. Here: k times the
+// largest motion within 24 h (max_motion_24h_deg, margin included).
+inline void fixed_instant_bounds(zodiac::MotionBound (&out)[zodiac::kSlots]) {
+  for (int b = 0; b < kBodies; ++b) {
+    zodiac::MotionBound& m = out[kSlotOfBody[b] - 1];
+    for (int i = 0; i < zodiac::kBoundSpans; ++i)
+      m.forward[i] = m.backward[i] = zodiac::kBoundSpanDays[i] * max_motion_24h_deg(b);
+  }
+}
+
+// Bounds for the search over whole local days (--any-time): from the instant
+// tested on one date to any instant of the 1 .. kBoundSpanDays[i] dates
+// after, and (reach_deg) to any other instant of the same date; by slot,
+// degrees, margin included.
+inline void any_time_bounds(zodiac::MotionBound (&out)[zodiac::kSlots],
+                            double (&reach_deg)[zodiac::kSlots]) {
+  for (int b = 0; b < kBodies; ++b) {
+    const int s = kSlotOfBody[b] - 1;
+    for (int i = 0; i < zodiac::kBoundSpans; ++i)
+      out[s].forward[i] = out[s].backward[i] = (zodiac::kBoundSpanDays[i] + 1) * max_motion_24h_deg(b);
+    reach_deg[s] = max_motion_24h_deg(b);
+  }
 }
 
 }  // namespace sky

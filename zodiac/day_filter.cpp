@@ -73,15 +73,27 @@ Stretch widened_stretch(double lower_rad, double upper_rad, double tolerance) {
 
 namespace {
 
-// Days after `day` on which a body at `lon` (outside s) certainly stays out.
-std::int32_t days_out(const DayFilter& f, int s, double lon) {
-  const Stretch& st = f.stretch[s];
-  double ahead = st.lower - lon;  // forward to the start of the stretch
+// How far a body at `lon` (outside st) is from it: forward to the start of
+// the stretch, and back to its end, radians less the rounding allowance.
+void distances(const Stretch& st, double lon, double& ahead, double& behind) {
+  ahead = st.lower - lon;
   if (ahead < 0) ahead += kav::kTwoPi;
-  double behind = lon - st.upper;  // back to its end
+  behind = lon - st.upper;
   if (behind < 0) behind += kav::kTwoPi;
   ahead -= kDistanceSlack;
   behind -= kDistanceSlack;
+}
+
+double distance_to(const Stretch& st, double lon) {
+  double ahead, behind;
+  distances(st, lon, ahead, behind);
+  return std::min(ahead, behind);
+}
+
+// Days after `day` on which a body at `lon` (outside s) certainly stays out.
+std::int32_t days_out(const DayFilter& f, int s, double lon) {
+  double ahead, behind;
+  distances(f.stretch[s], lon, ahead, behind);
   std::int32_t k = 0;
   for (int i = 0; i < kBoundSpans && f.forward_rad[s][i] < ahead && f.backward_rad[s][i] < behind; ++i)
     k = kBoundSpanDays[i];
@@ -104,6 +116,7 @@ void start_filter(DayFilter& f, const Prepared& p, double tolerance,
     f.upper_rad[s] = p.upper_rad[s];
     f.stretch[s] = widened_stretch(p.lower_rad[s], p.upper_rad[s], tolerance);
     f.next_day[s] = first_day;
+    f.reach_rad[s] = 0;
     for (int i = 0; i < kBoundSpans; ++i) {
       f.forward_rad[s][i] = bounds[s].forward[i] * margin * kav::kDegToRad;
       f.backward_rad[s][i] = bounds[s].backward[i] * margin * kav::kDegToRad;
@@ -127,13 +140,22 @@ void start_filter(DayFilter& f, const Prepared& p, double tolerance,
                    [&](std::int32_t a, std::int32_t b) { return score[a - 1] > score[b - 1]; });
 }
 
+void set_reach(DayFilter& f, const double (&reach_deg)[kSlots], double margin) {
+  for (int s = 0; s < kSlots; ++s) f.reach_rad[s] = reach_deg[s] * margin * kav::kDegToRad;
+}
+
 double next_candidate(const DayFilter& f) { return *std::max_element(f.next_day, f.next_day + kSlots); }
 
 bool body_may_fit(DayFilter& f, std::int32_t slot, double day, double lon_rad) {
   const int s = slot - 1;
   double a = lon_rad, lower = f.lower_rad[s], upper = f.upper_rad[s];
   if (arc_contains(a, lower, upper, f.tolerance) != 0) return true;
-  f.next_day[s] = f.stretch[s].empty ? HUGE_VAL : day + days_out(f, s, lon_rad) + 1;
+  if (f.stretch[s].empty) {
+    f.next_day[s] = HUGE_VAL;
+    return false;
+  }
+  if (f.reach_rad[s] > 0 && distance_to(f.stretch[s], lon_rad) <= f.reach_rad[s]) return true;
+  f.next_day[s] = day + days_out(f, s, lon_rad) + 1;
   return false;
 }
 

@@ -60,6 +60,7 @@ struct DayFilter {
   double tolerance = 0;                         // radians
   double forward_rad[kSlots][kBoundSpans];      // F(k) with the margin, radians
   double backward_rad[kSlots][kBoundSpans];     // R(k) with the margin, radians
+  double reach_rad[kSlots];                     // see set_reach; 0 at start
   double next_day[kSlots];                      // first day each may be inside
   std::int32_t order[kSlots];                   // slots tested, most telling first
   int count = 0;                                // how many (whole-circle bodies are never tested)
@@ -76,6 +77,14 @@ struct DayFilter {
 void start_filter(DayFilter& f, const Prepared& p, double tolerance,
                   const MotionBound (&bounds)[kSlots], double margin,
                   const double (&cost)[kSlots], double first_day);
+
+// For a search over whole days rather than instants (kav_sky --any-time):
+// reach_deg[s] is how far body s can move from the instant tested to any
+// other instant of the same day (degrees, by slot, before the margin); a body
+// within that distance of its stretch may be inside that day. The bounds
+// given to start_filter must then bound the motion from the instant tested
+// on a day to any instant of the days after it.
+void set_reach(DayFilter& f, const double (&reach_deg)[kSlots], double margin);
 
 // The first day, from the last one tested on, on which every body may fit.
 double next_candidate(const DayFilter& f);
