@@ -198,4 +198,70 @@ TEST_F(Equivalence, BodyExactlyOnAWidenedLimit) {
   }
 }
 
+// Each body alone (the others' stretches the whole circle) in stretches of
+// every width: the body the filter tests, its order and its bounds are then
+// the only things that decide which days are passed over.
+TEST_F(Equivalence, EachBodyAloneInStretchesOfEveryWidth) {
+  int fitting = 0;
+  for (int b = 0; b < 7; ++b) {
+    for (const double width : {0.02, 0.4, 1.5, 4.0, 8.0, 11.9}) {
+      Horoscope h;  // all zero: whole circles, best points at ARIES
+      h.lower[b] = 11.7 - 0.9 * b;  // some stretches run through the start of ARIES
+      h.upper[b] = std::fmod(h.lower[b] + width, 12.0);
+      const double first = 1538432.0 + 97000.0 * b;
+      fitting += expect_same(h, search::kSpan25, first, first + 8000,
+                             "body " + std::to_string(b) + " width " + std::to_string(width));
+    }
+  }
+  std::printf("fitting days reported: %d\n", fitting);
+}
+
+// A planet at its stations, where it turns back: a stretch whose widened end
+// lies just inside or just outside the turning point is reached, if at all,
+// for a few days only, through the slow end of the loop, and must be found
+// by both loops alike. Stations are found from the positions day by day.
+TEST_F(Equivalence, PlanetsAtTheirStations) {
+  constexpr double kDopusk = kav::dopusk;
+  constexpr double kDeg = 0.017453292519943295;
+  const int body_of_slot[8] = {0, 6, 5, 0, 4, 3, 2, 1};  // report order by slot
+  for (const int slot : {zodiac::MERCURY, zodiac::VENUS, zodiac::MARS, zodiac::JUPITER, zodiac::SATURN}) {
+    const int b = body_of_slot[slot];
+    // The first two stations after day 2000000: a turning point of the longitude.
+    double prev = positions(2000000.0)[b], prev_step = 0;
+    int found = 0;
+    for (double day = 2000001.0; found < 2 && day < 2020000.0; day += 1.0) {
+      const double now = positions(day)[b];
+      const double step = std::remainder(now - prev, 360.0);
+      if (prev_step != 0 && (step > 0) != (prev_step > 0)) {
+        ++found;
+        const double turn = prev * kDeg;  // the extreme longitude, radians
+        const bool max = prev_step > 0;   // turning back from forward motion
+        for (const double off : {-0.0002, 0.0002}) {
+          // Widened end at the turning point, moved by `off` radians.
+          const double end = turn + off;
+          const Adjust adjust = [&](search::Run& run) {
+            for (int s = 1; s <= 7; ++s) run.lower_rad[s - 1] = run.upper_rad[s - 1] = 1.0;
+            if (max) {  // the stretch lies beyond the maximum
+              run.lower_rad[slot - 1] = end + kDopusk;
+              run.upper_rad[slot - 1] = end + 0.5;
+            } else {  // the stretch lies below the minimum
+              run.lower_rad[slot - 1] = end - 0.5;
+              run.upper_rad[slot - 1] = end - kDopusk;
+            }
+          };
+          Horoscope h;
+          const int n = expect_same(h, search::kSpan25, day - 400, day + 400,
+                                    "slot " + std::to_string(slot) + " station at " +
+                                        std::to_string(day - 1) + " off " + std::to_string(off),
+                                    adjust);
+          if (max == (off < 0)) EXPECT_GE(n, 1) << "the turning day reaches the stretch";
+        }
+      }
+      prev = now;
+      prev_step = step;
+    }
+    EXPECT_EQ(found, 2) << "slot " << slot;
+  }
+}
+
 }  // namespace
