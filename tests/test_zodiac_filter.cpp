@@ -1,0 +1,175 @@
+// The day filter's pieces on made-up bodies: motion measured against a
+// brute-force count, days passed over worked out by hand, the order of the
+// tests; and the verdicts of a horoscope without best points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "zodiac/day_filter.h"
+#include "zodiac/verdict.h"
+
+namespace {
+
+using zodiac::kBoundSpanDays;
+using zodiac::kBoundSpans;
+
+constexpr double kDeg = 0.017453292519943295;
+
+// Largest forward and backward displacement within k days, by trying every
+// pair of days (longitudes already followed across the turn).
+void brute_force(const std::vector<double>& L, int k, double& fwd, double& back) {
+  fwd = back = 0;
+  for (std::size_t t = 0; t < L.size(); ++t)
+    for (std::size_t j = t + 1; j <= t + k && j < L.size(); ++j) {
+      fwd = std::max(fwd, L[j] - L[t]);
+      back = std::max(back, L[t] - L[j]);
+    }
+}
+
+TEST(MotionMeasure, AgreesWithEveryPairOfDays) {
+  // A random walk with a drift and loops back, given reduced to [0, 360).
+  std::mt19937 rng(7);
+  std::normal_distribution<double> step(0.6, 3.0);
+  std::vector<double> L(3000), reduced(3000);
+  for (std::size_t t = 0; t < L.size(); ++t) {
+    L[t] = t == 0 ? 355.0 : L[t - 1] + step(rng);
+    reduced[t] = std::fmod(std::fmod(L[t], 360.0) + 360.0, 360.0);
+  }
+  zodiac::MotionBound m{};
+  zodiac::measure_motion(reduced.data(), reduced.size(), m);
+  for (int i = 0; i < kBoundSpans && kBoundSpanDays[i] <= 640; ++i) {
+    double fwd, back;
+    brute_force(L, kBoundSpanDays[i], fwd, back);
+    EXPECT_NEAR(m.forward[i], fwd, 1e-9) << kBoundSpanDays[i] << " days";
+    EXPECT_NEAR(m.backward[i], back, 1e-9) << kBoundSpanDays[i] << " days";
+  }
+}
+
+TEST(MotionMeasure, SteadyMotionAcrossTheTurnNeverMovesBack) {
+  std::vector<double> lon(2000);
+  for (std::size_t t = 0; t < lon.size(); ++t) lon[t] = std::fmod(13.0 * t, 360.0);
+  zodiac::MotionBound m{};
+  zodiac::measure_motion(lon.data(), lon.size(), m);
+  for (int i = 0; i < kBoundSpans; ++i) {
+    const double k = std::min<double>(kBoundSpanDays[i], 1999);  // spans longer than the days
+    EXPECT_NEAR(m.forward[i], 13.0 * k, 1e-6) << kBoundSpanDays[i];
+    EXPECT_EQ(m.backward[i], 0.0) << kBoundSpanDays[i];
+  }
+}
+
+// A filter in which only slot `slot` has a stretch: widened (tolerance 0) it
+// runs from lower to upper degrees; the body moves at most 1 degree a day
+// forward and `back` degrees back within any span.
+zodiac::DayFilter one_body_filter(int slot, double lower, double upper, double back) {
+  zodiac::Prepared p;
+  for (int s = 0; s < zodiac::kSlots; ++s) p.lower_rad[s] = p.upper_rad[s] = 1.0;
+  p.lower_rad[slot - 1] = lower * kDeg;
+  p.upper_rad[slot - 1] = upper * kDeg;
+  zodiac::MotionBound bounds[zodiac::kSlots];
+  for (auto& b : bounds)
+    for (int i = 0; i < kBoundSpans; ++i) {
+      b.forward[i] = kBoundSpanDays[i];
+      b.backward[i] = back;
+    }
+  const double cost[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 1};
+  zodiac::DayFilter f;
+  zodiac::start_filter(f, p, 0.0, bounds, 1.0, cost, 1000.0);
+  return f;
+}
+
+TEST(DayFilter, PassesOverTheDaysTheBodyCannotReach) {
+  struct Case {
+    const char* name;
+    double lon, back;
+    double next;  // first day it may be inside, tested on day 1000
+  };
+  // Stretch 100..120 deg. Forward: the largest span k with k deg below the
+  // distance; back: the body can move back `back` degrees at most.
+  const Case cases[] = {
+      // 100 deg ahead: within 96 days it moves < 100 deg (112 is the next span): day 1097.
+      {"ahead", 0.0, 0.0, 1097.0},
+      // 5 deg past the end, never moving back: round the circle, 335 deg: 320 days.
+      {"just past, no way back", 125.0, 0.0, 1321.0},
+      // The same with loops of 6 deg back: it may come back the next day.
+      {"just past, loops back", 125.0, 6.0, 1001.0},
+      // Loops of 4 deg: back is out of reach, forward decides.
+      {"just past, short loops", 125.0, 4.0, 1321.0},
+      {"a hair before the start", 99.9999, 0.0, 1001.0},
+  };
+  for (const Case& c : cases) {
+    zodiac::DayFilter f = one_body_filter(zodiac::MARS, 100.0, 120.0, c.back);
+    ASSERT_EQ(f.count, 1);
+    EXPECT_FALSE(zodiac::body_may_fit(f, zodiac::MARS, 1000.0, c.lon * kDeg)) << c.name;
+    EXPECT_EQ(zodiac::next_candidate(f), c.next) << c.name;
+  }
+  zodiac::DayFilter f = one_body_filter(zodiac::MARS, 100.0, 120.0, 0.0);
+  EXPECT_TRUE(zodiac::body_may_fit(f, zodiac::MARS, 1000.0, 110.0 * kDeg));
+  EXPECT_EQ(zodiac::next_candidate(f), 1000.0);
+}
+
+TEST(DayFilter, ReachLetsADayThatMayFitLaterInTheDayThrough) {
+  zodiac::DayFilter f = one_body_filter(zodiac::MOON, 100.0, 120.0, 0.0);
+  const double reach[zodiac::kSlots] = {0, 0, 0, 0, 0, 0, 13.0};
+  zodiac::set_reach(f, reach, 1.0);
+  EXPECT_TRUE(zodiac::body_may_fit(f, zodiac::MOON, 1000.0, 88.0 * kDeg));   // 12 deg short
+  EXPECT_FALSE(zodiac::body_may_fit(f, zodiac::MOON, 1000.0, 86.0 * kDeg));  // 14 deg short
+}
+
+TEST(DayFilter, TestsTheBodiesThatPassOverMostDaysFirstAndWholeCirclesNever) {
+  zodiac::Prepared p;
+  for (int s = 0; s < zodiac::kSlots; ++s) p.lower_rad[s] = p.upper_rad[s] = 1.0;  // whole circles
+  p.lower_rad[zodiac::SATURN - 1] = 1.0, p.upper_rad[zodiac::SATURN - 1] = 1.2;  // narrow, slow
+  p.lower_rad[zodiac::MOON - 1] = 1.0, p.upper_rad[zodiac::MOON - 1] = 4.0;      // wide, fast
+  zodiac::MotionBound bounds[zodiac::kSlots];
+  for (int s = 0; s < zodiac::kSlots; ++s)
+    for (int i = 0; i < kBoundSpans; ++i)
+      bounds[s].forward[i] = bounds[s].backward[i] = kBoundSpanDays[i] * (s == 6 ? 13.0 : 0.1);
+  const double cost[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 4};
+  zodiac::DayFilter f;
+  zodiac::start_filter(f, p, 0.0, bounds, 1.05, cost, 0.0);
+  ASSERT_EQ(f.count, 2);
+  EXPECT_EQ(f.order[0], zodiac::SATURN);
+  EXPECT_EQ(f.order[1], zodiac::MOON);
+}
+
+TEST(Verdict, WithoutBestPointsTheOrderIsUndetermined) {
+  zodiac::Prepared p;
+  for (int slot = 1; slot <= 7; ++slot) {
+    double lower = 1.0, upper = 2.0, best = 100.0;
+    EXPECT_FALSE(zodiac::prepare_body(p, slot, lower, upper, best));
+  }
+  zodiac::prepare_order(p);
+  EXPECT_EQ(p.ipr, 0);
+  EXPECT_EQ(p.ird, -1);
+  EXPECT_EQ(p.undetermined, 7);
+  const zodiac::SlotDoubles pos{10, 20, 30, 40, 50, 60, 70};
+  EXPECT_EQ(zodiac::order_verdict(p, pos).ird, -1);
+}
+
+TEST(Verdict, OrderOfTheBodiesAgainstTheBestPoints) {
+  // Best points at 0.1, 1.1, ... scale units by slot: the bodies in that order
+  // are precise; two swapped by 1 degree pass within 1.5; swapped far differ.
+  zodiac::Prepared p;
+  for (int slot = 1; slot <= 7; ++slot) {
+    double lower = 0.0, upper = 0.0, best = slot - 0.9;
+    zodiac::prepare_body(p, slot, lower, upper, best);
+  }
+  zodiac::prepare_order(p);
+  ASSERT_EQ(p.ipr, 1);
+  zodiac::SlotDoubles pos;
+  for (int s = 0; s < 7; ++s) pos[s] = p.best_deg[s];
+  EXPECT_EQ(zodiac::order_verdict(p, pos).ird, 0);
+  EXPECT_NEAR(zodiac::mean_distance(p, pos), 0.0, 1e-12);
+  zodiac::SlotDoubles near = pos;
+  near[3] = pos[4] + 0.5;  // Mars 0.5 degree past Jupiter: slots 4 and 5 swapped
+  const zodiac::OrderVerdict within = zodiac::order_verdict(p, near);
+  EXPECT_EQ(within.ird + within.irdD, 1);
+  zodiac::SlotDoubles far = pos;
+  std::swap(far[1], far[5]);
+  const zodiac::OrderVerdict different = zodiac::order_verdict(p, far);
+  EXPECT_EQ(different.ird + different.irdD, 11);
+}
+
+}  // namespace
