@@ -6,7 +6,7 @@
 
 namespace search {
 
-const double kClassicCost[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 4};
+const double kClassicCost[zodiac::kSlots] = {2, 2, 1, 2, 2, 2, 4.8};
 
 void measure_classic_motion(double first_day, double last_day,
                             zodiac::MotionBound (&bound)[zodiac::kSlots]) {

@@ -15,9 +15,12 @@ extern const zodiac::MotionBound kClassicMotion[zodiac::kSlots];
 // Factor on the bounds in the filter: room for what the measurement missed.
 inline constexpr double kMotionMargin = 1.05;
 
-// Relative cost of each body's longitude (by slot) in the filter's order:
-// a planet or the Sun (with the Earth) 1, the Moon's series about 4
-// (measured with valgrind --tool=callgrind on the day loop).
+// Relative cost of each body's longitude (by slot) in the filter's order,
+// measured with valgrind --tool=callgrind on the day loop: the Sun costs the
+// Earth's position (about 4,900 instructions), a planet its own and the
+// Earth's, the Moon's series about 23,400 (4.8 Earths). With the Sun first
+// (the cheapest), a full 25-century search of twelve random horoscopes costs
+// 0.5 to 0.75 of what it costs with the slow planets first.
 extern const double kClassicCost[zodiac::kSlots];
 
 // Measures the classic motion over the whole days first_day .. last_day

@@ -138,6 +138,12 @@ void start_filter(DayFilter& f, const Prepared& p, double tolerance,
   }
   std::stable_sort(f.order, f.order + f.count,
                    [&](std::int32_t a, std::int32_t b) { return score[a - 1] > score[b - 1]; });
+  // Every day tested pays for the first body, whatever the others do: the
+  // cheapest goes first (of equals, the one that passes over most days).
+  std::int32_t* cheapest = std::min_element(f.order, f.order + f.count, [&](std::int32_t a, std::int32_t b) {
+    return cost[a - 1] < cost[b - 1];
+  });
+  std::rotate(f.order, cheapest, cheapest + (f.count > 0 ? 1 : 0));
 }
 
 void set_reach(DayFilter& f, const double (&reach_deg)[kSlots], double margin) {

@@ -71,9 +71,10 @@ struct DayFilter {
 // margin:  factor >= 1 on the bounds (room for what the measurement missed).
 // cost:    by slot, the relative cost of a body's longitude (the Sun, or the
 //          first planet, also pays for the Earth: give it in its figure).
-// The bodies are tested in the order of most days passed over per cost:
-// the share of the circle outside the widened stretch times the days a body
-// in the middle of that gap stays out, over the cost.
+// The cheapest body is tested first (every day tested pays for it), the
+// others in the order of most days passed over per cost: the share of the
+// circle outside the widened stretch times the days a body in the middle of
+// that gap stays out, over the cost.
 void start_filter(DayFilter& f, const Prepared& p, double tolerance,
                   const MotionBound (&bounds)[kSlots], double margin,
                   const double (&cost)[kSlots], double first_day);
