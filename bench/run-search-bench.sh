@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Whole-program timings of the search, with public tools only (GNU time):
+# Whole-program timings of the search, with public tools only (date for the
+# wall time in milliseconds, GNU time for the peak memory):
 #  - kavex against kavex_reference (the straightforward day loop) on three
-#    realistic horoscopes, 25 and 50 centuries, after checking that both write
-#    the same console text and the same otvet.txt byte for byte;
-#  - sun_only_erfa: ERFA's eraPlan94 for the Sun on every day of the span;
+#    realistic horoscopes and the example, 25 and 50 centuries, after checking
+#    that both write the same console text and the same otvet.txt byte for byte;
+#  - sun_only_erfa: ERFA's eraPlan94 for the Earth (the Sun) on every day of
+#    the span, and kavex's time as a share of it (the target: 0.01 or less);
 #  - the all-days-fit horoscope (25 centuries): MB/s of report and peak memory.
 # Usage: bench/run-search-bench.sh [RUNS]   (median of RUNS runs, default 3)
 # SERIES85: the one the build makes from series85/elp82b, or $SERIES85.
@@ -25,23 +27,28 @@ trap 'rm -rf "$work"' EXIT
 # (the peak memory of the last run, in KB, is left in $work/peak)
 median_time() {
   local dir="$1"; shift
-  local times=()
+  local times=() t0 t1
   for _ in $(seq "$runs"); do
-    ( cd "$dir" && /usr/bin/time -f "%e %M" -o "$work/t" "$@" >"$dir/console.txt" )
-    times+=("$(cut -d' ' -f1 "$work/t")")
-    cut -d' ' -f2 "$work/t" >"$work/peak"
+    t0=$(date +%s%N)
+    ( cd "$dir" && /usr/bin/time -f "%M" -o "$work/t" "$@" >"$dir/console.txt" )
+    t1=$(date +%s%N)
+    times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.4f", (b - a) / 1e9}')")
+    cp "$work/t" "$work/peak"
   done
   printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
 }
 
-printf '%-26s %5s %10s %10s %8s %9s\n' horoscope span kavex reference ratio "peak KB"
+printf '%-26s %5s %10s %10s %8s %9s %9s\n' horoscope span kavex reference ratio "peak KB" "of ERFA"
 for span in 25 50; do
   b="$PWD/build-bench$span"
-  for h in one-constellation moon-two-constellations five-unknown; do
+  mkdir -p "$work/sun"
+  sun="$(median_time "$work/sun" "$b/bench/sun_only_erfa")"
+  for h in one-constellation moon-two-constellations five-unknown example; do
     for prog in kavex kavex_reference; do
       mkdir -p "$work/$prog"
       cp "$series" "$work/$prog/SERIES85"
-      cp "bench/horoscopes/$h.txt" "$work/$prog/input.txt"
+      if [ "$h" = example ]; then cp examples/input.txt "$work/$prog/input.txt"
+      else cp "bench/horoscopes/$h.txt" "$work/$prog/input.txt"; fi
     done
     fast="$(median_time "$work/kavex" "$b/search/kavex")"
     kb="$(cat "$work/peak")"
@@ -49,11 +56,10 @@ for span in 25 50; do
     cmp -s "$work/kavex/otvet.txt" "$work/kavex_reference/otvet.txt" || { echo "otvet.txt differs: $h $span" >&2; exit 1; }
     cmp -s "$work/kavex/console.txt" "$work/kavex_reference/console.txt" || { echo "console differs: $h $span" >&2; exit 1; }
     ratio="$(awk -v r="$ref" -v f="$fast" 'BEGIN {printf "%.0f", (f > 0 ? r / f : 0)}')"
-    printf '%-26s %5s %9ss %9ss %7sx %9s\n' "$h" "$span" "$fast" "$ref" "$ratio" "$kb"
+    share="$(awk -v s="$sun" -v f="$fast" 'BEGIN {printf "%.4f", (s > 0 ? f / s : 0)}')"
+    printf '%-26s %5s %9ss %9ss %7sx %9s %9s\n' "$h" "$span" "$fast" "$ref" "$ratio" "$kb" "$share"
   done
-  mkdir -p "$work/sun"
-  sun="$(median_time "$work/sun" "$b/bench/sun_only_erfa")"
-  printf '%-26s %5s %9ss   (eraPlan94, Sun only, every day)\n' "sun-only-erfa" "$span" "$sun"
+  printf '%-26s %5s %9ss   (eraPlan94, Earth only, every day)\n' "sun-only-erfa" "$span" "$sun"
 done
 
 # Every day fits: 16 lines a day to the console and to otvet.txt.

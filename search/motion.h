@@ -12,8 +12,11 @@ namespace search {
 // MotionBounds measures them again.
 extern const zodiac::MotionBound kClassicMotion[zodiac::kSlots];
 
-// Factor on the bounds in the filter: room for what the measurement missed.
-inline constexpr double kMotionMargin = 1.05;
+// Factor on the bounds in the filter. The table holds the largest motion
+// over every whole day of the span, and the filter is used on whole days of
+// the span only, so nothing is missed: the factor only covers the rounding
+// of the measured differences (1e-13 degrees), a thousand times over.
+inline constexpr double kMotionMargin = 1.001;
 
 // Relative cost of each body's longitude (by slot) in the filter's order,
 // measured with valgrind --tool=callgrind on the day loop: the Sun costs the

@@ -85,16 +85,18 @@ TEST(DayFilter, PassesOverTheDaysTheBodyCannotReach) {
     double lon, back;
     double next;  // first day it may be inside, tested on day 1000
   };
-  // Stretch 100..120 deg. Forward: the largest span k with k deg below the
-  // distance; back: the body can move back `back` degrees at most.
+  // Stretch 100..120 deg. Forward: spans added up while the body moves less
+  // than the distance; back: the body can move back `back` degrees at most.
   const Case cases[] = {
-      // 100 deg ahead: within 96 days it moves < 100 deg (112 is the next span): day 1097.
-      {"ahead", 0.0, 0.0, 1097.0},
-      // 5 deg past the end, never moving back: round the circle, 335 deg: 320 days.
-      {"just past, no way back", 125.0, 0.0, 1321.0},
+      // 100 deg ahead: in 99 days (96 + 3) it moves 99 deg at most: day 1100.
+      {"ahead", 0.0, 0.0, 1100.0},
+      // 5 deg past the end, never moving back: round the circle, 335 deg:
+      // 334 days (320 + 14).
+      {"just past, no way back", 125.0, 0.0, 1335.0},
       // The same with loops of 6 deg back: it may come back the next day.
       {"just past, loops back", 125.0, 6.0, 1001.0},
-      // Loops of 4 deg: back is out of reach, forward decides.
+      // Loops of 4 deg: back is out of reach within one span (320 days), but
+      // two spans could add up to 8 deg back, so the sum stops there.
       {"just past, short loops", 125.0, 4.0, 1321.0},
       {"a hair before the start", 99.9999, 0.0, 1001.0},
   };

@@ -90,13 +90,27 @@ double distance_to(const Stretch& st, double lon) {
   return std::min(ahead, behind);
 }
 
+// The longest tabulated span (index, -1 for none) over which the body moves
+// less than `ahead` forward and less than `behind` back.
+int longest_span(const DayFilter& f, int s, double ahead, double behind) {
+  int i = -1;
+  while (i + 1 < kBoundSpans && f.forward_rad[s][i + 1] < ahead && f.backward_rad[s][i + 1] < behind) ++i;
+  return i;
+}
+
 // Days after `day` on which a body at `lon` (outside s) certainly stays out.
+// Spans add up: within a + b days a body moves forward at most F(a) + F(b),
+// back at most R(a) + R(b); so the longest span that fits is followed by the
+// longest that fits in what is left, and so on.
 std::int32_t days_out(const DayFilter& f, int s, double lon) {
   double ahead, behind;
   distances(f.stretch[s], lon, ahead, behind);
   std::int32_t k = 0;
-  for (int i = 0; i < kBoundSpans && f.forward_rad[s][i] < ahead && f.backward_rad[s][i] < behind; ++i)
-    k = kBoundSpanDays[i];
+  for (int i; (i = longest_span(f, s, ahead, behind)) >= 0;) {
+    k += kBoundSpanDays[i];
+    ahead -= f.forward_rad[s][i];
+    behind -= f.backward_rad[s][i];
+  }
   return k;
 }
 
