@@ -15,7 +15,8 @@ extern const zodiac::MotionBound kClassicMotion[zodiac::kSlots];
 // Factor on the bounds in the filter. The table holds the largest motion
 // over every whole day of the span, and the filter is used on whole days of
 // the span only, so nothing is missed: the factor only covers the rounding
-// of the measured differences (1e-13 degrees), a thousand times over.
+// of the measured differences (longitudes followed across the turn add up to
+// 2.4e7 degrees for the Moon: parts in 1e10), a million times over.
 inline constexpr double kMotionMargin = 1.001;
 
 // Relative cost of each body's longitude (by slot) in the filter's order,

@@ -201,9 +201,12 @@ TEST_F(Equivalence, BodyExactlyOnAWidenedLimit) {
 // Each body alone (the others' stretches the whole circle) in stretches of
 // every width: the body the filter tests, its order and its bounds are then
 // the only things that decide which days are passed over.
-TEST_F(Equivalence, EachBodyAloneInStretchesOfEveryWidth) {
+class EachBodyAlone : public Equivalence, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EachBodyAlone, InStretchesOfEveryWidth) {
   int fitting = 0;
-  for (int b = 0; b < 7; ++b) {
+  const int b = GetParam();  // report order
+  {
     for (const double width : {0.02, 0.4, 1.5, 4.0, 8.0, 11.9}) {
       Horoscope h;  // all zero: whole circles, best points at ARIES
       h.lower[b] = 11.7 - 0.9 * b;  // some stretches run through the start of ARIES
@@ -215,6 +218,8 @@ TEST_F(Equivalence, EachBodyAloneInStretchesOfEveryWidth) {
   }
   std::printf("fitting days reported: %d\n", fitting);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bodies, EachBodyAlone, ::testing::Range(0, 7));
 
 // A planet at its stations, where it turns back: a stretch whose widened end
 // lies just inside or just outside the turning point is reached, if at all,

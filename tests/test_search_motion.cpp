@@ -3,6 +3,8 @@
 // span of days than the recorded table (search/classic_motion.inc) says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "search/motion.h"
@@ -12,21 +14,36 @@
 
 namespace {
 
-TEST(MotionBounds, NoBodyMovesFurtherThanRecordedOverTheWholeSpan) {
+// The span in four parts that overlap by the longest span of the table, so
+// that every stretch of days the table covers lies wholly in one part; the
+// parts run as tests of their own, side by side.
+class MotionBounds : public ::testing::TestWithParam<int> {};
+
+TEST_P(MotionBounds, NoBodyMovesFurtherThanRecordedOverTheWholeSpan) {
   testsupport::Sandbox box;
   if (!testsupport::load_real_series()) GTEST_SKIP() << "SERIES85 not available";
+  constexpr int kParts = 4;
+  const double first = search::kSpan50.first_day, last = search::kSpan50.last_day;
+  const double part = std::ceil((last - first) / kParts);
+  const double from = first + GetParam() * part;
+  const double to = std::min(last, from + part + zodiac::kBoundSpanDays[zodiac::kBoundSpans - 1]);
   // geocentric_longitude stops on an unsolved Kepler equation: the test
   // fails then, as the search would.
   zodiac::MotionBound most[zodiac::kSlots] = {};
-  search::measure_classic_motion(search::kSpan50.first_day, search::kSpan50.last_day, most);
+  search::measure_classic_motion(from, to, most);
   for (int s = 0; s < zodiac::kSlots; ++s) {
     const zodiac::MotionBound& rec = search::kClassicMotion[s];
     std::printf("slot %d: within 1 day %.6f deg forward, %.6f back; largest loop back %.3f deg\n",
                 s + 1, most[s].forward[0], most[s].backward[0],
                 most[s].backward[zodiac::kBoundSpans - 1]);
     for (int i = 0; i < zodiac::kBoundSpans; ++i) {
-      EXPECT_LE(most[s].forward[i], rec.forward[i]) << "slot " << s + 1 << ", " << zodiac::kBoundSpanDays[i] << " days";
-      EXPECT_LE(most[s].backward[i], rec.backward[i]) << "slot " << s + 1 << ", " << zodiac::kBoundSpanDays[i] << " days";
+      // Longitudes followed across the turn from another first day add up
+      // to other roundings: up to a few parts in 1e10 of what they measure.
+      constexpr double kRounding = 1 + 1e-9;
+      EXPECT_LE(most[s].forward[i], rec.forward[i] * kRounding)
+          << "slot " << s + 1 << ", " << zodiac::kBoundSpanDays[i] << " days";
+      EXPECT_LE(most[s].backward[i], rec.backward[i] * kRounding)
+          << "slot " << s + 1 << ", " << zodiac::kBoundSpanDays[i] << " days";
       if (i > 0) {
         EXPECT_GE(rec.forward[i], rec.forward[i - 1]);
         EXPECT_GE(rec.backward[i], rec.backward[i - 1]);
@@ -34,5 +51,7 @@ TEST(MotionBounds, NoBodyMovesFurtherThanRecordedOverTheWholeSpan) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, MotionBounds, ::testing::Range(0, 4));
 
 }  // namespace
