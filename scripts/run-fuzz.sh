@@ -21,7 +21,7 @@ cmake --build build-fuzz -j2 --target fuzz
 list=build-fuzz/fuzz/targets.txt
 if [ -n "${FUZZ_TARGETS:-}" ]; then
   for t in $FUZZ_TARGETS; do
-    cut -f1 "$list" | grep -qx -- "$t" || { echo "no fuzz target $t (see $list)" >&2; exit 2; }
+    cut -f1 "$list" | grep -x -- "$t" >/dev/null || { echo "no fuzz target $t (see $list)" >&2; exit 2; }
   done
 fi
 # The targets run the readers under the programs' floating-point traps: a

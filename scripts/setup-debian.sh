@@ -38,8 +38,10 @@ if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
   exit 0
 fi
 
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-known() { apt-cache policy "$1" 2>/dev/null | grep -q '^ *Candidate: [^(]'; }
+# (grep reads all its input: with -q it could stop early, and the writer's
+# SIGPIPE would fail the pipe under pipefail.)
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep 'install ok installed' >/dev/null; }
+known() { apt-cache policy "$1" 2>/dev/null | grep '^ *Candidate: [^(]' >/dev/null; }
 
 # The clang runtimes come in a package named after clang's version: that of
 # the clang++ installed, else (clang comes with this install) that of Debian's
@@ -73,7 +75,8 @@ $SUDO apt-get update -qq
 if [ -n "$clang_rt" ]; then
   if [ "$clang_rt" = libclang-rt-dev ] && ! known "$clang_rt"; then
     # Lists without libclang-rt-dev: the version that clang depends on.
-    v="$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)"
+    v="$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' || true)"
+    v="${v%%$'\n'*}"
     clang_rt="libclang-rt-$v-dev"
   fi
   if known "$clang_rt"; then
