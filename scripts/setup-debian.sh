@@ -65,7 +65,7 @@ done
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null; then
-    echo "Missing packages: ${missing[*]} $clang_rt; run this as root, or install them." >&2
+    echo "Missing packages: ${missing[*]}${clang_rt:+ $clang_rt}; run this as root, or install them." >&2
     exit 1
   fi
   SUDO="sudo"
