@@ -4,7 +4,7 @@
 # horoscope examples/input.txt in the folder example-run/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-debian.sh g++ cmake make libswe-dev swe-data
+bash scripts/setup-debian.sh build
 cmake -S . -B build-example -DCMAKE_BUILD_TYPE=Release -DKAV_BUILD_TESTS=OFF >/dev/null
 cmake --build build-example -j2 --target kavex kav_scan series85
 mkdir -p example-run

@@ -5,7 +5,7 @@
 # The integration tests read the SERIES85 this build makes (or SERIES85=...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-debian.sh g++ cmake make libgtest-dev libswe-dev swe-data liberfa-dev
+bash scripts/setup-debian.sh sanitize
 args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAV_BUILD_TESTS=ON -DKAV_SANITIZE=ON)
 if [ -n "${SERIES85:-}" ]; then args+=(-DKAV_SERIES85="$(realpath "$SERIES85")"); fi
 CXX=g++ cmake -S . -B build-sanitize "${args[@]}" >/dev/null
