@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,19 +72,28 @@ void finish(benchmark::State& state, std::size_t record_bytes) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(record_bytes + 2));
 }
 
+// Times write_one(), which writes one record of `record_bytes` characters
+// (CR LF not counted) to kUnit, once per iteration.
+template <class Write>
+void write_records(benchmark::State& state, std::size_t record_bytes, Write write_one) {
+  FileUnit unit(state);
+  for (auto _ : state) {
+    write_one();
+    unit.count();
+  }
+  finish(state, record_bytes);
+}
+
 // The day report's J2000 row: seven F5.1 with blanks between.
 void BM_FmtRow7(benchmark::State& state) {
   const io::Format f("(6X,F5.1,2X,F5.1,2X,F5.1,3X,F5.1,3X,F5.1,2X,F5.1,3X,F5.1)");
   const auto& d = degrees();
-  FileUnit unit(state);
   std::size_t i = 0;
-  for (auto _ : state) {
+  write_records(state, 56, [&] {
     io::write_fmt(kUnit, f, d[i], d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5], d[i + 6]);
     i = (i + 7) & 8191;
     if (i > 8180) i = 0;
-    unit.count();
-  }
-  finish(state, 56);
+  });
 }
 BENCHMARK(BM_FmtRow7);
 
@@ -91,78 +101,58 @@ BENCHMARK(BM_FmtRow7);
 void BM_FmtDegreeRow8(benchmark::State& state) {
   const io::Format f("(X,F5.1,2X,F5.1,2X,F5.1,3X,F5.1,3X,F5.1,2X,F5.1,3X,F5.1,10X,F5.1,X,'(deg)')");
   const auto& d = degrees();
-  FileUnit unit(state);
   std::size_t i = 0;
-  for (auto _ : state) {
+  write_records(state, 72, [&] {
     io::write_fmt(kUnit, f, d[i], d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5], d[i + 6],
                   d[i + 7]);
     i = (i + 8) & 8191;
-    unit.count();
-  }
-  finish(state, 72);
+  });
 }
 BENCHMARK(BM_FmtDegreeRow8);
 
 void BM_FmtDate(benchmark::State& state) {
   const io::Format f("(X,'YEAR/MONTH/DAY= ',I6,'/ ',I2,'/ ',I2)");
-  FileUnit unit(state);
   std::int32_t day = 0;
-  for (auto _ : state) {
+  write_records(state, 31, [&] {
     io::write_fmt(kUnit, f, -3000 + day / 365, 1 + day % 12, 1 + day % 28);
     ++day;
-    unit.count();
-  }
-  finish(state, 31);
+  });
 }
 BENCHMARK(BM_FmtDate);
 
 void BM_FmtJulianDay(benchmark::State& state) {
   const io::Format f("(36X,' JD= ',F11.2)");
-  FileUnit unit(state);
   double jd = 625673.5;
-  for (auto _ : state) {
+  write_records(state, 52, [&] {
     io::write_fmt(kUnit, f, jd);
     jd += 1.0;
-    unit.count();
-  }
-  finish(state, 52);
+  });
 }
 BENCHMARK(BM_FmtJulianDay);
 
 // "YEAR/MONTH/DAY= " and three integers: 16 + 11 + 1 + 12 + 1 + 12 after the blank.
 void BM_ListDate(benchmark::State& state) {
-  FileUnit unit(state);
   std::int32_t day = 0;
-  for (auto _ : state) {
+  write_records(state, 54, [&] {
     io::write_list(kUnit, "YEAR/MONTH/DAY= ", -3000 + day / 365, "/", 1 + day % 12, "/",
                    1 + day % 28);
     ++day;
-    unit.count();
-  }
-  finish(state, 54);
+  });
 }
 BENCHMARK(BM_ListDate);
 
 void BM_ListText(benchmark::State& state) {
-  FileUnit unit(state);
-  for (auto _ : state) {
-    io::write_list(kUnit, "----------------------------------------");
-    unit.count();
-  }
-  finish(state, 41);
+  write_records(state, 41, [] { io::write_list(kUnit, "----------------------------------------"); });
 }
 BENCHMARK(BM_ListText);
 
 // A text and a list-directed real (the Julian day of a report).
 void BM_ListReal(benchmark::State& state) {
-  FileUnit unit(state);
   double jd = 625673.5;
-  for (auto _ : state) {
+  write_records(state, 30, [&] {
     io::write_list(kUnit, " JD= ", jd);
     jd += 1.0;
-    unit.count();
-  }
-  finish(state, 30);
+  });
 }
 BENCHMARK(BM_ListReal);
 
@@ -184,29 +174,31 @@ void BM_ConsoleRow7(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsoleRow7);
 
-// Number editing alone, per value.
-void BM_EditF5_1(benchmark::State& state) {
+// Number editing alone, per value: edit(x) once per iteration, the degree
+// values in turn.
+template <class Edit>
+void per_degree(benchmark::State& state, Edit edit) {
   const auto& d = degrees();
-  char out[8];
   std::size_t i = 0;
   for (auto _ : state) {
-    io::edit_f(out, d[i], 5, 1);
-    benchmark::DoNotOptimize(out);
+    edit(d[i]);
     i = (i + 1) & 8191;
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_EditF5_1(benchmark::State& state) {
+  char out[8];
+  per_degree(state, [&](double x) {
+    io::edit_f(out, x, 5, 1);
+    benchmark::DoNotOptimize(out);
+  });
+}
 BENCHMARK(BM_EditF5_1);
 
 void BM_ListRealText(benchmark::State& state) {
-  const auto& d = degrees();
   char out[32];
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(io::list_real_text(out, d[i]));
-    i = (i + 1) & 8191;
-  }
-  state.SetItemsProcessed(state.iterations());
+  per_degree(state, [&](double x) { benchmark::DoNotOptimize(io::list_real_text(out, x)); });
 }
 BENCHMARK(BM_ListRealText);
 
@@ -220,6 +212,19 @@ BENCHMARK(BM_FormatCompile);
 
 // Formatted reading of one record, the shapes of SERIES85: a perturbation
 // record (14 I3 and two F9.5) and a main-problem record (5 I3 and F13.5).
+// Each iteration reads the next of the three records into `vars`; the
+// amplitude `a` (one of them) is kept from being optimised away.
+void read_in_turn(benchmark::State& state, const char* const (&recs)[3], const io::Format& f,
+                  std::span<const io::FmtVar> vars, const double& a) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(io::parse_fmt_record(recs[i], f, vars));
+    benchmark::DoNotOptimize(a);
+    i = i == 2 ? 0 : i + 1;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_ReadPertRecord(benchmark::State& state) {
   const io::Format f("(I3,13I3,2(2X,F9.5))");
   static const char* const recs[] = {
@@ -232,13 +237,7 @@ void BM_ReadPertRecord(benchmark::State& state) {
   for (int i = 0; i < 14; ++i) v[i] = io::fvar(k[i]);
   v[14] = io::fvar(ph);
   v[15] = io::fvar(a);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(io::parse_fmt_record(recs[i], f, v));
-    benchmark::DoNotOptimize(a);
-    i = i == 2 ? 0 : i + 1;
-  }
-  state.SetItemsProcessed(state.iterations());
+  read_in_turn(state, recs, f, v, a);
 }
 BENCHMARK(BM_ReadPertRecord);
 
@@ -252,13 +251,7 @@ void BM_ReadMainRecord(benchmark::State& state) {
   io::FmtVar v[6];
   for (int i = 0; i < 5; ++i) v[i] = io::fvar(k[i]);
   v[5] = io::fvar(a);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(io::parse_fmt_record(recs[i], f, v));
-    benchmark::DoNotOptimize(a);
-    i = i == 2 ? 0 : i + 1;
-  }
-  state.SetItemsProcessed(state.iterations());
+  read_in_turn(state, recs, f, v, a);
 }
 BENCHMARK(BM_ReadMainRecord);
 

@@ -40,36 +40,32 @@ void BM_planet_position(benchmark::State& st) {
   }
 }
 
-void BM_eraPlan94(benchmark::State& st) {
+// eraPlan94 on successive days; with kLonLatR also the atan2, sqrt and asin
+// that planet_position does on top (chosen at compile time: no branch in the loop).
+template <bool kLonLatR>
+void era_plan94_days(benchmark::State& st) {
   const int planet = static_cast<int>(st.range(0));
   double jd = kFirstDay;
   double pv[2][3];
   for (auto _ : st) {
     int status = eraPlan94(jd, 0.0, planet, pv);
+    if constexpr (kLonLatR) {
+      const double x = pv[0][0], y = pv[0][1], z = pv[0][2];
+      double lon = std::atan2(y, x);
+      double r = std::sqrt(x * x + y * y + z * z);
+      double lat = std::asin(z / r);
+      benchmark::DoNotOptimize(lon);
+      benchmark::DoNotOptimize(lat);
+      benchmark::DoNotOptimize(r);
+    }
     benchmark::DoNotOptimize(pv);
     benchmark::DoNotOptimize(status);
     jd = next_day(jd);
   }
 }
 
-void BM_eraPlan94_lonlatr(benchmark::State& st) {
-  const int planet = static_cast<int>(st.range(0));
-  double jd = kFirstDay;
-  double pv[2][3];
-  for (auto _ : st) {
-    int status = eraPlan94(jd, 0.0, planet, pv);
-    const double x = pv[0][0], y = pv[0][1], z = pv[0][2];
-    double lon = std::atan2(y, x);
-    double r = std::sqrt(x * x + y * y + z * z);
-    double lat = std::asin(z / r);
-    benchmark::DoNotOptimize(pv);
-    benchmark::DoNotOptimize(status);
-    benchmark::DoNotOptimize(lon);
-    benchmark::DoNotOptimize(lat);
-    benchmark::DoNotOptimize(r);
-    jd = next_day(jd);
-  }
-}
+void BM_eraPlan94(benchmark::State& st) { era_plan94_days<false>(st); }
+void BM_eraPlan94_lonlatr(benchmark::State& st) { era_plan94_days<true>(st); }
 
 }  // namespace
 

@@ -18,11 +18,6 @@
 #include "search/search.h"
 #include "search/span.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::enter_work_dir();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const bool kavex = data[0] % 2 == 0;

@@ -17,11 +17,6 @@
 
 namespace sb = series85;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::enter_work_dir();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const int n = 1 + data[0] % sb::kElpFiles;

@@ -14,11 +14,6 @@
 #include "search/search.h"
 #include "search/span.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::enter_work_dir();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzsupport::reset_io();
   fuzzsupport::write_file("input.txt", data, size);

@@ -84,11 +84,6 @@ void check_numbers(std::string_view text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::enter_work_dir();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const Layout& layout = kLayouts[data[0] % (sizeof kLayouts / sizeof kLayouts[0])];

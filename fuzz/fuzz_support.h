@@ -1,5 +1,6 @@
-// Shared by the fuzz targets: a private working folder, files written from
-// the fuzz input, and a console that reads a file and writes to /dev/null.
+// Shared by the fuzz targets: a private working folder (entered by the
+// LLVMFuzzerInitialize of fuzz_support.cpp), files written from the fuzz
+// input, and a console that reads a file and writes to /dev/null.
 //
 // Outcome rules of every target: an io::Stop is the expected end of bad input
 // and is caught; anything else (crash, sanitizer report, another exception,

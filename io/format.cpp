@@ -55,6 +55,13 @@ class Parser {
     }
     return any ? n : -1;
   }
+  // The width of an I or F field; `missing` is the complaint when there is none.
+  int field_width(const char* missing) {
+    const int w = number();
+    if (w <= 0) bad(missing);
+    if (w > kMaxField) bad("field wider than 64");
+    return w;
+  }
   void list() {
     for (;;) {
       item();
@@ -118,15 +125,11 @@ class Parser {
         break;
       case 'I':
         it.op = Format::Op::Int;
-        it.w = number();
-        if (it.w <= 0) bad("I needs a width");
-        if (it.w > kMaxField) bad("field wider than 64");
+        it.w = field_width("I needs a width");
         break;
       case 'F':
         it.op = Format::Op::Real;
-        it.w = number();
-        if (it.w <= 0) bad("F needs a width");
-        if (it.w > kMaxField) bad("field wider than 64");
+        it.w = field_width("F needs a width");
         expect('.');
         it.d = number();
         if (it.d < 0 || it.d >= it.w) bad("F needs decimals below its width");

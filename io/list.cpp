@@ -60,24 +60,27 @@ void ListWriter::put(std::string_view field) {
   split_last_ = false;
 }
 
+// A number's text right-aligned in its field; the first number of a write
+// has a field one column narrower (`width` is the wider one, at most 32).
+void ListWriter::number(std::string_view text, int width) {
+  if (!number_written_) --width;
+  char f[32];
+  const std::size_t pad = static_cast<std::size_t>(width) - text.size();
+  std::memset(f, ' ', pad);
+  std::memcpy(f + pad, text.data(), text.size());
+  put(std::string_view(f, static_cast<std::size_t>(width)));
+}
+
 void ListWriter::integer(std::int32_t v) {
   char t[16];
   const int n = list_int_text(t, v);
-  const int width = number_written_ ? 12 : 11;
-  char f[16];
-  std::memset(f, ' ', static_cast<std::size_t>(width - n));
-  std::memcpy(f + (width - n), t, static_cast<std::size_t>(n));
-  put(std::string_view(f, static_cast<std::size_t>(width)));
+  number(std::string_view(t, static_cast<std::size_t>(n)), 12);
 }
 
 void ListWriter::real(double v) {
   char t[32];
   const int n = list_real_text(t, v);
-  const int width = number_written_ ? 25 : 24;
-  char f[32];
-  std::memset(f, ' ', static_cast<std::size_t>(width - n));
-  std::memcpy(f + (width - n), t, static_cast<std::size_t>(n));
-  put(std::string_view(f, static_cast<std::size_t>(width)));
+  number(std::string_view(t, static_cast<std::size_t>(n)), 25);
 }
 
 void ListWriter::finish() {

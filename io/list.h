@@ -35,6 +35,7 @@ class ListWriter {
 
  private:
   void put(std::string_view field);
+  void number(std::string_view text, int width);
   void end_record();
   int unit_;
   int room_;

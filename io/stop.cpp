@@ -99,22 +99,24 @@ void on_terminate(int sig) {
   raise(sig);
 }
 
-void install_handlers() {
+// An action that blocks no further signals, with the given flags; the caller
+// sets the handler.
+struct sigaction action_with(int flags) {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
-  sa.sa_sigaction = on_fpe;
-  sa.sa_flags = SA_SIGINFO;
+  sa.sa_flags = flags;
   sigemptyset(&sa.sa_mask);
+  return sa;
+}
+
+void install_handlers() {
+  struct sigaction sa = action_with(SA_SIGINFO);
+  sa.sa_sigaction = on_fpe;
   sigaction(SIGFPE, &sa, nullptr);
   // Interrupted from outside, or a crash: the records written so far are kept.
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGABRT, SIGILL}) {
-    struct sigaction st;
-    std::memset(&st, 0, sizeof st);
-    st.sa_handler = on_terminate;
-    st.sa_flags = SA_RESETHAND;
-    sigemptyset(&st.sa_mask);
-    sigaction(sig, &st, nullptr);
-  }
+  struct sigaction st = action_with(SA_RESETHAND);
+  st.sa_handler = on_terminate;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGABRT, SIGILL}) sigaction(sig, &st, nullptr);
   signal(SIGPIPE, SIG_IGN);  // a closed pipe is a write error, reported
   signal(SIGXFSZ, SIG_IGN);  // so is a file-size limit (EFBIG), not a silent kill
   feclearexcept(FE_ALL_EXCEPT);

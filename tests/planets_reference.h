@@ -14,7 +14,24 @@
 #include <string>
 #include <vector>
 
+#include "ephemeris/planets.h"
+
 namespace planets_test {
+
+// What one call of planet_position gives back; status -1 until it is called.
+struct Result {
+  double lon = 0.0;
+  double lat = 0.0;
+  double r = 0.0;
+  std::array<double, 6> state{};
+  std::int32_t status = -1;
+};
+
+inline Result position(double jd, std::int32_t planet) {
+  Result out;
+  ephemeris::planet_position(jd, planet, out.lon, out.lat, out.r, out.state, out.status);
+  return out;
+}
 
 template <int N>
 struct Row {

@@ -21,7 +21,7 @@ namespace scantest {
 
 namespace fs = std::filesystem;
 
-inline const std::string kScan = std::string(KAV_BIN_DIR) + "/scan/kav_scan";
+using testsupport::kScan;
 
 // ---- the program in a folder of its own ----------------------------------------
 

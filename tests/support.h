@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "ephemeris/Lune.h"
+#include "io/stop.h"
 #include "io/units.h"
 
 namespace testsupport {
@@ -182,6 +183,27 @@ inline bool load_real_series() {
   return true;
 }
 
+// The console reads `text` through the file `path` while this lives; then all
+// units are closed and the console is back on the process's own descriptors.
+class ConsoleReads {
+ public:
+  ConsoleReads(const std::string& path, const std::string& text) {
+    write_file(path, text);
+    fd_ = ::open(path.c_str(), O_RDONLY);
+    if (fd_ < 0) throw std::runtime_error("cannot open " + path);
+    io::bind_console(fd_, -1);
+  }
+  ~ConsoleReads() {
+    io::reset_units();
+    ::close(fd_);
+  }
+  ConsoleReads(const ConsoleReads&) = delete;
+  ConsoleReads& operator=(const ConsoleReads&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // Every test starts and ends with all numbered units closed and the console
 // on the process's own descriptors, with a TempDir at hand.
 class UnitsTest : public ::testing::Test {
@@ -192,6 +214,10 @@ class UnitsTest : public ::testing::Test {
 };
 
 // ---- processes ------------------------------------------------------------------
+
+// The built programs.
+inline const std::string kKavex = std::string(KAV_BIN_DIR) + "/search/kavex";
+inline const std::string kScan = std::string(KAV_BIN_DIR) + "/scan/kav_scan";
 
 struct ProcessResult {
   int status = -1;  // exit status, or 128 + signal, or -1 on time-out
@@ -404,6 +430,22 @@ inline std::string sha256_of_file(const std::string& path) {
   const ProcessResult r = run(c);
   if (r.status != 0 || r.out.size() < 64) return "";
   return r.out.substr(0, 64);
+}
+
+// ---- stops ----------------------------------------------------------------------
+
+// Runs f, which must stop, and returns the stop. When f returns instead, that
+// is a failure at the caller's line and a Kind::Error stop with the text
+// "<no stop>" comes back.
+template <class F>
+io::Stop stop_of(F&& f, const std::source_location& at = std::source_location::current()) {
+  try {
+    f();
+  } catch (const io::Stop& s) {
+    return s;
+  }
+  ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line())) << "no stop";
+  return {io::Stop::Kind::Error, "<no stop>"};
 }
 
 // ---- numbers --------------------------------------------------------------------

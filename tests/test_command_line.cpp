@@ -32,8 +32,8 @@ using testsupport::write_file;
 
 namespace {
 
-const std::string kKavex = std::string(KAV_BIN_DIR) + "/search/kavex";
-const std::string kScan = std::string(KAV_BIN_DIR) + "/scan/kav_scan";
+using testsupport::kKavex;
+using testsupport::kScan;
 
 using Folder = testsupport::TempDir;
 

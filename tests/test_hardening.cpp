@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kavex_dialogue.h"
@@ -28,8 +29,6 @@ using testsupport::write_file;
 
 namespace {
 
-const std::string kKavex = std::string(KAV_BIN_DIR) + "/search/kavex";
-const std::string kScanProgram = std::string(KAV_BIN_DIR) + "/scan/kav_scan";
 constexpr int kTimeoutMs = 30000;
 // RLIMIT_FSIZE of the file-size cases: below one buffer of records, so that
 // the limit is met in the middle of a run.
@@ -192,11 +191,17 @@ std::string report_error(const char* number, const char* statement, const char* 
          description;
 }
 
-// The output file (`report`) cannot be created: it is a directory, the
-// working folder is gone, the folder is read-only. The report of a failed
-// OPEN, nothing on the console; `run` gives the input of a sound run.
-void add_cannot_create_cases(std::vector<Case>& cases, const std::string& directory_case,
-                             const std::string& report, const Case& run) {
+// What is written cannot be kept. The output file (`report`) cannot be
+// created: it is a directory, the working folder is gone, the folder is
+// read-only; the report of a failed OPEN, nothing on the console. A file-size
+// limit is met in the middle of `long_run`: the report, status 1, and the file
+// holds exactly the bytes the limit let through, a prefix of the run (checked
+// as `prefix` says). Nobody reads the console: the run is complete in its
+// file (as `after_closed_console` says), and the lost console is reported.
+// `run` gives the input of a short sound run.
+void add_write_failure_cases(std::vector<Case>& cases, const std::string& directory_case,
+                             const std::string& report, const Case& run, const Case& long_run,
+                             Prefix prefix, const FileCheck& after_closed_console) {
   const std::string cannot_create = report_error("F1002", "OPEN", report.c_str(), "cannot open or create");
   const std::pair<std::string, Setup> setups[] = {{directory_case, Setup::ReportIsDirectory},
                                                  {"WorkingFolderRemoved", Setup::WorkingFolderGone},
@@ -212,6 +217,76 @@ void add_cannot_create_cases(std::vector<Case>& cases, const std::string& direct
     if (setup == Setup::ReadOnlyFolder) c.files = {{.name = report, .exists = false}};
     cases.push_back(c);
   }
+  Case limited = long_run;
+  limited.name = "FileSizeLimitDuringTheRun";
+  limited.setup = Setup::FileSizeLimit;
+  limited.status = 1;
+  limited.out_lacks = "Stop - ";
+  limited.err_starts = report_error("F3001", "WRITE", report.c_str(), "write failed");
+  limited.prefix = prefix;
+  cases.push_back(limited);
+  Case unread = run;
+  unread.name = "ConsoleIsAClosedPipe";
+  unread.setup = Setup::ClosedStdout;
+  unread.status = 1;
+  unread.err_starts = report_error("F3001", "WRITE", "console", "write failed");
+  unread.files = {after_closed_console};
+  cases.push_back(unread);
+}
+
+// Input on which the dialogue ends at a prompt or the menu: the report `err`
+// (with the parts `err_has`) and status 1, the console ending with `shown`,
+// the output file as `file` says.
+Case stops_at(const std::string& name, const std::string& stdin_bytes, const std::string& shown,
+              const std::string& err, const FileCheck& file, const std::vector<std::string>& err_has = {}) {
+  return {.name = name,
+          .stdin_bytes = stdin_bytes,
+          .status = 1,
+          .out_ends = shown,
+          .err_starts = err,
+          .err_has = err_has,
+          .files = {file}};
+}
+
+// A line a prompt refuses: the report it calls for and parts of that report.
+struct Refused {
+  const char* name;
+  std::string line;
+  std::string err;
+  std::vector<std::string> err_has = {};
+};
+
+// SERIES85 is opened as an existing file: a missing one is reported and not
+// created; the output file (`report`) was created before.
+Case series_missing(const FileCheck& report) {
+  return {.name = "SeriesMissing",
+          .series = Series::Missing,
+          .status = 1,
+          .out_equals = "",
+          .err_starts = kSeriesMissing,
+          .err_equals = kSeriesMissing,
+          .files = {report}};
+}
+
+// A damaged SERIES85: the report of the failed READ naming the places `where`,
+// the console as it stood after the loading lines; the output file as
+// `report` says.
+struct Broken {
+  const char* name;
+  Series series;
+  const char* number;
+  const char* description;
+  std::vector<std::string> where;
+};
+
+Case series_broken(const Broken& b, const FileCheck& report) {
+  return {.name = b.name,
+          .series = b.series,
+          .status = 1,
+          .out_equals = kLoading,
+          .err_starts = report_error(b.number, "READ", "SERIES85", b.description),
+          .err_has = b.where,
+          .files = {report}};
 }
 
 // ---- kavex -------------------------------------------------------------------------
@@ -297,44 +372,23 @@ std::vector<Case> kavex_cases() {
 
   // End of standard input at each of the 21 prompts: nothing reaches the report.
   for (int k = 0; k < 21; ++k)
-    cases.push_back({.name = "EndOfInputAtPrompt" + std::to_string(k + 1),
-                     .stdin_bytes = first_answers(k),
-                     .status = 1,
-                     .out_ends = prompts[static_cast<std::size_t>(k)] + "\n",
-                     .err_starts = kEof,
-                     .files = {report_empty}});
+    cases.push_back(stops_at("EndOfInputAtPrompt" + std::to_string(k + 1), first_answers(k),
+                             prompts[static_cast<std::size_t>(k)] + "\n", kEof, report_empty));
   // ... and at the menu, after the echoes, which stay in the report.
   const std::string menu_shown = std::string(kConsoleEcho) + kMenu + kPrompt;
-  cases.push_back({.name = "EndOfInputAtTheMenu",
-                   .stdin_bytes = kAnswers,
-                   .status = 1,
-                   .out_ends = menu_shown,
-                   .err_starts = kEof,
-                   .files = {report_echo_only}});
+  cases.push_back(stops_at("EndOfInputAtTheMenu", kAnswers, menu_shown, kEof, report_echo_only));
   // Wrong selections of every kind repeat the prompt; then the end of input.
   std::string wrong_then_end = kPrompt;
   for (int k = 0; k < 5; ++k) wrong_then_end += std::string(kWrong) + kPrompt;
-  cases.push_back({.name = "WrongSelectionsThenEndOfInput",
-                   .stdin_bytes = std::string(kAnswers) + "7\n" + std::string("\0\n", 2) +
-                                  "\x80\xff\x01\n\n" + mb_of('x') + "\n",
-                   .status = 1,
-                   .out_ends = std::string(kMenu) + wrong_then_end,
-                   .err_starts = kEof,
-                   .files = {report_echo_only}});
-  cases.push_back({.name = "EndOfInputAfterChangeHoroscope",
-                   .stdin_bytes = std::string(kAnswers) + "2\n",
-                   .status = 1,
-                   .out_ends = std::string(kMenu) + kPrompt + kIntroduction + "        \n" + prompts[0] + "\n",
-                   .err_starts = kEof,
-                   .files = {report_echo_only}});
+  cases.push_back(stops_at(
+      "WrongSelectionsThenEndOfInput",
+      std::string(kAnswers) + "7\n" + std::string("\0\n", 2) + "\x80\xff\x01\n\n" + mb_of('x') + "\n",
+      std::string(kMenu) + wrong_then_end, kEof, report_echo_only));
+  cases.push_back(stops_at("EndOfInputAfterChangeHoroscope", std::string(kAnswers) + "2\n",
+                           std::string(kMenu) + kPrompt + kIntroduction + "        \n" + prompts[0] + "\n",
+                           kEof, report_echo_only));
 
   // What a prompt refuses: the error report, the prompt last on the console.
-  struct Refused {
-    const char* name;
-    std::string line;
-    std::string err;
-    std::vector<std::string> err_has;
-  };
   const std::vector<Refused> refused = {
       {"Word", "ten\n", kNotANumber, {"'ten'"}},
       {"LonePlus", "+\n", kNotANumber, {}},
@@ -350,26 +404,13 @@ std::vector<Case> kavex_cases() {
       {"MegabyteOfDigits", mb_of('7') + "\n", kOutOfRange, {}},
   };
   for (const Refused& r : refused)
-    cases.push_back({.name = std::string(r.name) + "AtThePrompt",
-                     .stdin_bytes = r.line,
-                     .status = 1,
-                     .out_ends = prompts[0] + "\n",
-                     .err_starts = r.err,
-                     .err_has = r.err_has,
-                     .files = {report_empty}});
-  cases.push_back({.name = "WordAtTheLastPrompt",
-                   .stdin_bytes = first_answers(20) + "ten\n",
-                   .status = 1,
-                   .out_ends = prompts[20] + "\n",
-                   .err_starts = kNotANumber,
-                   .files = {report_empty}});
+    cases.push_back(stops_at(std::string(r.name) + "AtThePrompt", r.line, prompts[0] + "\n", r.err,
+                             report_empty, r.err_has));
+  cases.push_back(stops_at("WordAtTheLastPrompt", first_answers(20) + "ten\n", prompts[20] + "\n",
+                           kNotANumber, report_empty));
   // A megabyte of blanks is only separators: the value after it is read.
-  cases.push_back({.name = "MegabyteOfBlanksBeforeAValue",
-                   .stdin_bytes = mb_of(' ') + "5\n",
-                   .status = 1,
-                   .out_ends = prompts[1] + "\n",
-                   .err_starts = kEof,
-                   .files = {report_empty}});
+  cases.push_back(
+      stops_at("MegabyteOfBlanksBeforeAValue", mb_of(' ') + "5\n", prompts[1] + "\n", kEof, report_empty));
 
   // Values the scale conversions refuse end the run before the first day.
   cases.push_back({.name = "NegativeValueAtTheKeyboard",  // Venus's best point -10
@@ -377,29 +418,27 @@ std::vector<Case> kavex_cases() {
                    .status = 1,
                    .out_ends = menu_shown + kStarted + "ANGLE ----1\n",
                    .files = {report_echo_only}});
-  {
-    double best[7] = {11.1, 4.1, 6.2, 7.9, 6.4, 10.6, 99};
-    cases.push_back({.name = "BestPointAbove24InTheFile",  // 99 counts as known
+  // The same refusals in input.txt: the echo of what was read, then the stop.
+  const auto refused_in_file = [&](const char* name, const std::string& text, const char* stop,
+                                   const std::string& echo) {
+    cases.push_back({.name = name,
                      .input = InputFile::Text,
-                     .input_text = "#\n" + kExLowerLine + "#\n" + kExUpperLine + "#\n11.1 4.1 6.2 7.9 6.4 10.6 99\n",
+                     .input_text = text,
                      .status = 1,
-                     .out_equals = kLoading + kStarted + "ANGLE ----2\n",
-                     .files = {{.name = "otvet.txt", .equals = report_echo(kExLower, kExUpper, best)}}});
-    double upper[7] = {25, 5, 7, 8, 7, 11, 0};
-    cases.push_back({.name = "UpperLimit25InTheFile",
-                     .input = InputFile::Text,
-                     .input_text = "#\n" + kExLowerLine + "#\n25 5 7 8 7 11 0\n#\n" + kExBestLine,
-                     .status = 1,
-                     .out_equals = kLoading + kStarted + "ANGLE ----2\n",
-                     .files = {{.name = "otvet.txt", .equals = report_echo(kExLower, upper, kExBest)}}});
-    double lower[7] = {11, 4, 6, 7, 6, 10, -0.5};
-    cases.push_back({.name = "NegativeLowerLimitInTheFile",
-                     .input = InputFile::Text,
-                     .input_text = "#\n11 4 6 7 6 10 -0.5\n#\n" + kExUpperLine + "#\n" + kExBestLine,
-                     .status = 1,
-                     .out_equals = kLoading + kStarted + "ANGLE ----1\n",
-                     .files = {{.name = "otvet.txt", .equals = report_echo(lower, kExUpper, kExBest)}}});
-  }
+                     .out_equals = kLoading + kStarted + stop,
+                     .files = {{.name = "otvet.txt", .equals = echo}}});
+  };
+  const double best[7] = {11.1, 4.1, 6.2, 7.9, 6.4, 10.6, 99};
+  refused_in_file("BestPointAbove24InTheFile",  // 99 counts as known
+                  "#\n" + kExLowerLine + "#\n" + kExUpperLine + "#\n11.1 4.1 6.2 7.9 6.4 10.6 99\n",
+                  "ANGLE ----2\n", report_echo(kExLower, kExUpper, best));
+  const double upper[7] = {25, 5, 7, 8, 7, 11, 0};
+  refused_in_file("UpperLimit25InTheFile", "#\n" + kExLowerLine + "#\n25 5 7 8 7 11 0\n#\n" + kExBestLine,
+                  "ANGLE ----2\n", report_echo(kExLower, upper, kExBest));
+  const double lower[7] = {11, 4, 6, 7, 6, 10, -0.5};
+  refused_in_file("NegativeLowerLimitInTheFile",
+                  "#\n11 4 6 7 6 10 -0.5\n#\n" + kExUpperLine + "#\n" + kExBestLine, "ANGLE ----1\n",
+                  report_echo(lower, kExUpper, kExBest));
 
   // ---- input.txt ----
   const FileCheck complete_example{.name = "otvet.txt",
@@ -483,22 +522,7 @@ std::vector<Case> kavex_cases() {
                      .files = {report_empty}});
 
   // ---- SERIES85 ----
-  // Opened as an existing file: a missing one is reported and not created;
-  // the report file was created before.
-  cases.push_back({.name = "SeriesMissing",
-                   .series = Series::Missing,
-                   .status = 1,
-                   .out_equals = "",
-                   .err_starts = kSeriesMissing,
-                   .err_equals = kSeriesMissing,
-                   .files = {report_empty}});
-  struct Broken {
-    const char* name;
-    Series series;
-    const char* number;
-    const char* description;
-    std::vector<std::string> where;
-  };
+  cases.push_back(series_missing(report_empty));
   const std::vector<Broken> broken = {
       {"SeriesEmpty", Series::Empty, "F2001", "end of file", {"line 1"}},
       {"SeriesCutInABlock", Series::CutInBlock, "F2001", "end of file", {"line 5"}},
@@ -510,37 +534,13 @@ std::vector<Case> kavex_cases() {
       {"SeriesTooManyMainTerms", Series::TooManyMain, "F2005", "", {"block 1", "line 220"}},
       {"SeriesTooManyPerturbationTerms", Series::TooManyPert, "F2005", "", {"block 7", "line 431"}},
   };
-  for (const Broken& b : broken)
-    cases.push_back({.name = b.name,
-                     .series = b.series,
-                     .status = 1,
-                     .out_equals = kLoading,
-                     .err_starts = report_error(b.number, "READ", "SERIES85", b.description),
-                     .err_has = b.where,
-                     .files = {report_empty}});
+  for (const Broken& b : broken) cases.push_back(series_broken(b, report_empty));
 
   // ---- the report file cannot be written ----
-  add_cannot_create_cases(cases, "ReportFileIsADirectory", "otvet.txt",
-                          {.input = InputFile::Text, .input_text = kExample});
-  // The limit is met in the middle of the run: the report, status 1, and the
-  // file holds exactly the bytes the limit let through, a prefix of the run.
-  cases.push_back({.name = "FileSizeLimitDuringTheRun",
-                   .input = InputFile::Text,
-                   .input_text = read_file(kAllDaysFit),
-                   .setup = Setup::FileSizeLimit,
-                   .status = 1,
-                   .out_lacks = "Stop - ",
-                   .err_starts = report_error("F3001", "WRITE", "otvet.txt", "write failed"),
-                   .prefix = Prefix::AllDaysWithEcho});
-  // Nobody reads the console: the run is complete in its file, and the lost
-  // console is reported.
-  cases.push_back({.name = "ConsoleIsAClosedPipe",
-                   .input = InputFile::Text,
-                   .input_text = kExample,
-                   .setup = Setup::ClosedStdout,
-                   .status = 1,
-                   .err_starts = report_error("F3001", "WRITE", "console", "write failed"),
-                   .files = {complete_example}});
+  add_write_failure_cases(cases, "ReportFileIsADirectory", "otvet.txt",
+                          {.input = InputFile::Text, .input_text = kExample},
+                          {.input = InputFile::Text, .input_text = read_file(kAllDaysFit)},
+                          Prefix::AllDaysWithEcho, complete_example);
   return cases;
 }
 
@@ -571,40 +571,19 @@ std::vector<Case> scan_cases() {
   for (int k = 0; k < 3; ++k) {
     std::string in;
     for (int j = 0; j < k; ++j) in += answers[static_cast<std::size_t>(j)];
-    cases.push_back({.name = "EndOfInputAtPrompt" + std::to_string(k + 1),
-                     .stdin_bytes = in,
-                     .status = 1,
-                     .out_ends = kScanPrompts[static_cast<std::size_t>(k)] + "\n",
-                     .err_starts = kEof,
-                     .files = {table_empty}});
+    cases.push_back(stops_at("EndOfInputAtPrompt" + std::to_string(k + 1), in,
+                             kScanPrompts[static_cast<std::size_t>(k)] + "\n", kEof, table_empty));
   }
   const std::string limits = answers[0] + answers[1] + answers[2];
-  cases.push_back({.name = "EndOfInputAtTheMenu",
-                   .stdin_bytes = limits,
-                   .status = 1,
-                   .out_ends = scan_menu_shown(),
-                   .err_starts = kEof,
-                   .files = {table_empty}});
+  cases.push_back(stops_at("EndOfInputAtTheMenu", limits, scan_menu_shown(), kEof, table_empty));
   std::string wrong_then_end = select;
   for (int k = 0; k < 5; ++k) wrong_then_end += kWrong + "\n" + select;
-  cases.push_back({.name = "WrongSelectionsThenEndOfInput",
-                   .stdin_bytes = limits + "0\n" + std::string("\0\n", 2) + "\xff\x80\n\n" + mb_of('x') + "\n",
-                   .status = 1,
-                   .out_ends = wrong_then_end,
-                   .err_starts = kEof,
-                   .files = {table_empty}});
-  cases.push_back({.name = "EndOfInputAfterChangeLimits",
-                   .stdin_bytes = limits + "2\n",
-                   .status = 1,
-                   .out_ends = select + "        \n" + kScanPrompts[0] + "\n",
-                   .err_starts = kEof,
-                   .files = {table_empty}});
+  cases.push_back(stops_at("WrongSelectionsThenEndOfInput",
+                           limits + "0\n" + std::string("\0\n", 2) + "\xff\x80\n\n" + mb_of('x') + "\n",
+                           wrong_then_end, kEof, table_empty));
+  cases.push_back(stops_at("EndOfInputAfterChangeLimits", limits + "2\n",
+                           select + "        \n" + kScanPrompts[0] + "\n", kEof, table_empty));
 
-  struct Refused {
-    const char* name;
-    std::string line;
-    std::string err;
-  };
   const std::vector<Refused> refused = {
       {"Word", "ten\n", kNotANumber},
       {"LonePlus", "+\n", kNotANumber},
@@ -617,18 +596,10 @@ std::vector<Case> scan_cases() {
       {"MegabyteOfDigits", mb_of('9') + "\n", kOutOfRange},
   };
   for (const Refused& r : refused) {
-    cases.push_back({.name = std::string(r.name) + "AsFirstDay",
-                     .stdin_bytes = r.line,
-                     .status = 1,
-                     .out_ends = kScanPrompts[0] + "\n",
-                     .err_starts = r.err,
-                     .files = {table_empty}});
-    cases.push_back({.name = std::string(r.name) + "AsStep",
-                     .stdin_bytes = answers[0] + answers[1] + r.line,
-                     .status = 1,
-                     .out_ends = kScanPrompts[2] + "\n",
-                     .err_starts = r.err,
-                     .files = {table_empty}});
+    cases.push_back(
+        stops_at(std::string(r.name) + "AsFirstDay", r.line, kScanPrompts[0] + "\n", r.err, table_empty));
+    cases.push_back(stops_at(std::string(r.name) + "AsStep", answers[0] + answers[1] + r.line,
+                             kScanPrompts[2] + "\n", r.err, table_empty));
   }
   // Other endings at a prompt: the prompt (0..2) last on the console.
   struct AtPrompt {
@@ -643,98 +614,63 @@ std::vector<Case> scan_cases() {
            {"EndOfInputAfterALastDayWithoutLineEnd", answers[0] + "2451546", 2, kEof},
            // A megabyte of blanks is only separators: the value after it is read.
            {"MegabyteOfBlanksBeforeAValue", mb_of(' ') + "2451545\n", 1, kEof}})
-    cases.push_back({.name = a.name,
-                     .stdin_bytes = a.stdin_bytes,
-                     .status = 1,
-                     .out_ends = kScanPrompts[a.prompt] + "\n",
-                     .err_starts = a.err,
-                     .files = {table_empty}});
+    cases.push_back(stops_at(a.name, a.stdin_bytes, kScanPrompts[a.prompt] + "\n", a.err, table_empty));
 
   // ---- the row count ----
   // It divides the span by the step: x/0 and 0/0 end the run after the banner,
   // with the console as it stood at the menu.
   std::string opening;
   for (const std::string& line : scantest::opening()) opening += line + "\n";
-  cases.push_back({.name = "StepZero",
-                   .stdin_bytes = "2451545\n2451547\n0\n1\n",
-                   .status = 1,
-                   .out_equals = opening,
-                   .err_starts = "\nrun-time error M6001: MATH\n- floating-point error: divide by zero\n",
-                   .err_equals = "\nrun-time error M6001: MATH\n- floating-point error: divide by zero\n",
-                   .files = {banner_only}});
-  cases.push_back({.name = "StepZeroOverAnEmptySpan",
-                   .stdin_bytes = "2451545\n2451545\n0\n1\n",
-                   .status = 1,
-                   .out_equals = opening,
-                   .err_starts = "\nrun-time error M6002: MATH\n- floating-point error: invalid\n",
-                   .err_equals = "\nrun-time error M6002: MATH\n- floating-point error: invalid\n",
-                   .files = {banner_only}});
-  // A quotient too large for the row counter stops the run after the banner;
-  // one below zero, however far, simply gives no row.
-  const std::string too_many = "TOO MANY ROWS: (LAST DAY - FIRST DAY) / STEP MUST BE BELOW 2147483647\n";
-  for (const auto& [name, in] : std::vector<std::pair<std::string, std::string>>{
-           {"RowCountBeyond32Bits", "0\n1e10\n1\n1\n"},
-           {"RowCountBeyond32BitsByAFractionalStep", "2451545\n2451546\n1e-10\n1\n"},
-           {"RowCountJustAtTheLimit", "0\n2147483647\n1\n1\n"},
-           {"RowCountOfATinyStep", "0\n1\n1e-300\n1\n"},
-           {"RowCountOfAHugeSpan", "-1e300\n1e300\n1\n1\n"}})
+  for (const auto& [name, in, report] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"StepZero", "2451545\n2451547\n0\n1\n",
+            "\nrun-time error M6001: MATH\n- floating-point error: divide by zero\n"},
+           {"StepZeroOverAnEmptySpan", "2451545\n2451545\n0\n1\n",
+            "\nrun-time error M6002: MATH\n- floating-point error: invalid\n"}})
     cases.push_back({.name = name,
                      .stdin_bytes = in,
                      .status = 1,
-                     .out_equals = opening + too_many,
+                     .out_equals = opening,
+                     .err_starts = report,
+                     .err_equals = report,
                      .files = {banner_only}});
-  for (const auto& [name, in] : std::vector<std::pair<std::string, std::string>>{
-           {"ReversedSpan", "2451545\n2451544\n1\n1\n"},
-           {"ReversedSpanFarBeyond32Bits", "1e12\n0\n1\n1\n"},
-           {"StepAwayFromTheLastDay", "2451545\n2451600\n-1\n1\n"},
-           {"NegativeQuotientBelowTheCounter", "0\n-2147483649\n1\n1\n"},
-           {"NegativeQuotientAtTheCounterLimit", "0\n-2147483648\n1\n1\n"},
-           {"NegativeQuotientFarBelowZero", "0\n-1e300\n1\n1\n"}})
-    cases.push_back({.name = name,
-                     .stdin_bytes = in,
-                     .status = 0,
-                     .out_equals = opening + kPlainStop,
-                     .files = {{.name = "scan.txt", .equals = crlf(no_rows)}}});
+  // A quotient too large for the row counter stops the run after the banner;
+  // one below zero, however far, simply gives no row.
+  const std::string too_many = "TOO MANY ROWS: (LAST DAY - FIRST DAY) / STEP MUST BE BELOW 2147483647\n";
+  const FileCheck no_rows_file{.name = "scan.txt", .equals = crlf(no_rows)};
+  struct RowCount {
+    const char* name;
+    std::string in;
+    bool stops;  // too many rows: a stop after the banner; else no row and the plain end
+  };
+  for (const RowCount& r : std::vector<RowCount>{
+           {"RowCountBeyond32Bits", "0\n1e10\n1\n1\n", true},
+           {"RowCountBeyond32BitsByAFractionalStep", "2451545\n2451546\n1e-10\n1\n", true},
+           {"RowCountJustAtTheLimit", "0\n2147483647\n1\n1\n", true},
+           {"RowCountOfATinyStep", "0\n1\n1e-300\n1\n", true},
+           {"RowCountOfAHugeSpan", "-1e300\n1e300\n1\n1\n", true},
+           {"ReversedSpan", "2451545\n2451544\n1\n1\n", false},
+           {"ReversedSpanFarBeyond32Bits", "1e12\n0\n1\n1\n", false},
+           {"StepAwayFromTheLastDay", "2451545\n2451600\n-1\n1\n", false},
+           {"NegativeQuotientBelowTheCounter", "0\n-2147483649\n1\n1\n", false},
+           {"NegativeQuotientAtTheCounterLimit", "0\n-2147483648\n1\n1\n", false},
+           {"NegativeQuotientFarBelowZero", "0\n-1e300\n1\n1\n", false}})
+    cases.push_back({.name = r.name,
+                     .stdin_bytes = r.in,
+                     .status = r.stops ? 1 : 0,
+                     .out_equals = opening + (r.stops ? too_many : kPlainStop),
+                     .files = {r.stops ? banner_only : no_rows_file}});
 
   // ---- SERIES85 ----
-  cases.push_back({.name = "SeriesMissing",
-                   .series = Series::Missing,
-                   .status = 1,
-                   .out_equals = "",
-                   .err_starts = kSeriesMissing,
-                   .err_equals = kSeriesMissing,
-                   .files = {table_empty}});
-  cases.push_back({.name = "SeriesEmpty",
-                   .series = Series::Empty,
-                   .status = 1,
-                   .out_equals = kLoading,
-                   .err_starts = report_error("F2001", "READ", "SERIES85", "end of file"),
-                   .err_has = {"line 1"},
-                   .files = {table_empty}});
-  cases.push_back({.name = "SeriesTooManyMainTerms",
-                   .series = Series::TooManyMain,
-                   .status = 1,
-                   .out_equals = kLoading,
-                   .err_starts = report_error("F2005", "READ", "SERIES85", ""),
-                   .err_has = {"block 1", "line 220"},
-                   .files = {table_empty}});
+  cases.push_back(series_missing(table_empty));
+  for (const Broken& b : {Broken{"SeriesEmpty", Series::Empty, "F2001", "end of file", {"line 1"}},
+                          Broken{"SeriesTooManyMainTerms", Series::TooManyMain, "F2005", "", {"block 1", "line 220"}}})
+    cases.push_back(series_broken(b, table_empty));
 
   // ---- the table cannot be written ----
   const std::string one_day = "2451545\n2451545\n1\n1\n";
-  add_cannot_create_cases(cases, "TableFileIsADirectory", "scan.txt", {.stdin_bytes = one_day});
-  cases.push_back({.name = "FileSizeLimitDuringTheRun",  // 1001 rows, some 420 kB
-                   .stdin_bytes = "2451545\n2452545\n1\n1\n",
-                   .setup = Setup::FileSizeLimit,
-                   .status = 1,
-                   .out_lacks = "Stop - ",
-                   .err_starts = report_error("F3001", "WRITE", "scan.txt", "write failed"),
-                   .prefix = Prefix::UnlimitedRun});
-  cases.push_back({.name = "ConsoleIsAClosedPipe",
-                   .stdin_bytes = one_day,
-                   .setup = Setup::ClosedStdout,
-                   .status = 1,
-                   .err_starts = report_error("F3001", "WRITE", "console", "write failed"),
-                   .files = {table_empty}});
+  const std::string thousand_days = "2451545\n2452545\n1\n1\n";  // 1001 rows, some 420 kB
+  add_write_failure_cases(cases, "TableFileIsADirectory", "scan.txt", {.stdin_bytes = one_day},
+                          {.stdin_bytes = thousand_days}, Prefix::UnlimitedRun, table_empty);
   return cases;
 }
 
@@ -924,11 +860,11 @@ void run_case(const Case& c, const std::string& program, const std::string& repo
 std::string case_name(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
 
 class KavexHardening : public ::testing::TestWithParam<Case> {};
-TEST_P(KavexHardening, EndsAsItShould) { run_case(GetParam(), kKavex, "otvet.txt"); }
+TEST_P(KavexHardening, EndsAsItShould) { run_case(GetParam(), testsupport::kKavex, "otvet.txt"); }
 INSTANTIATE_TEST_SUITE_P(Cases, KavexHardening, ::testing::ValuesIn(kavex_cases()), case_name);
 
 class ScanHardening : public ::testing::TestWithParam<Case> {};
-TEST_P(ScanHardening, EndsAsItShould) { run_case(GetParam(), kScanProgram, "scan.txt"); }
+TEST_P(ScanHardening, EndsAsItShould) { run_case(GetParam(), testsupport::kScan, "scan.txt"); }
 INSTANTIATE_TEST_SUITE_P(Cases, ScanHardening, ::testing::ValuesIn(scan_cases()), case_name);
 
 // ---- a disk that fills up ------------------------------------------------------------
@@ -988,8 +924,8 @@ TEST_P(DiskFull, ReportedWithTheWrittenRecordsKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, DiskFull,
-    ::testing::Values(DiskCase{"Kavex", kKavex, "otvet.txt", "", read_file(kAllDaysFit)},
-                      DiskCase{"Scan", kScanProgram, "scan.txt", "2451545\n2452545\n1\n1\n", ""}),
+    ::testing::Values(DiskCase{"Kavex", testsupport::kKavex, "otvet.txt", "", read_file(kAllDaysFit)},
+                      DiskCase{"Scan", testsupport::kScan, "scan.txt", "2451545\n2452545\n1\n1\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,19 @@ std::string rec(const char* fmt, std::vector<io::Value> values) {
 
 // ---- writing ---------------------------------------------------------------
 
+// A record written with `fmt` from `values`.
+struct WriteCase {
+  const char* fmt;
+  std::vector<io::Value> values;
+  std::string want;
+};
+
+void expect_written(std::span<const WriteCase> cases) {
+  for (const WriteCase& c : cases) EXPECT_EQ(rec(c.fmt, c.values), c.want) << c.fmt;
+}
+
 TEST(FormatWrite, ProgramFormats) {
-  struct Case {
-    const char* fmt;
-    std::vector<io::Value> values;
-    std::string want;
-  };
-  const Case cases[] = {
+  const WriteCase cases[] = {
       {"(X,'YEAR/MONTH/DAY= ',I6,'/ ',I2,'/ ',I2)", {2000, 1, 1}, " YEAR/MONTH/DAY=   2000/  1/  1"},
       {"(X,'YEAR/MONTH/DAY= ',I6,'/ ',I2,'/ ',I2)", {-4712, 12, 31}, " YEAR/MONTH/DAY=  -4712/ 12/ 31"},
       {"(X,'                 YEAR/MONTH/DAY= ',I6,'/',I2,'/',I2)", {2000, 1, 1},
@@ -66,17 +73,12 @@ TEST(FormatWrite, ProgramFormats) {
       {"(I3,13I3,2(2X,F9.5))", {1, 0, 18, -16, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 26.54261, 14.24883},
        "  1  0 18-16  0  0  0  0  0  0  0  0 -1  0   26.54261   14.24883"},
   };
-  for (const Case& c : cases) EXPECT_EQ(rec(c.fmt, c.values), c.want) << c.fmt;
+  expect_written(cases);
   EXPECT_EQ(rec(cases[9].fmt, cases[9].values).size(), 72u);
 }
 
 TEST(FormatWrite, DescriptorsRepeatsAndTrailingTexts) {
-  struct Case {
-    const char* fmt;
-    std::vector<io::Value> values;
-    std::string want;
-  };
-  const Case cases[] = {
+  const WriteCase cases[] = {
       {"(X,2(2X,F9.5))", {1.5, -2.25}, "     1.50000   -2.25000"},
       {"(X,3I3)", {1, 2, 3}, "   1  2  3"},
       {"(X,2('ab',I2))", {1, 2}, " ab 1ab 2"},
@@ -92,18 +94,13 @@ TEST(FormatWrite, DescriptorsRepeatsAndTrailingTexts) {
       // Blanks and lower case in the descriptor string.
       {"( x , f5.1 , 2x , i3 )", {2.5, 7}, "   2.5    7"},
   };
-  for (const Case& c : cases) EXPECT_EQ(rec(c.fmt, c.values), c.want) << c.fmt;
+  expect_written(cases);
 }
 
 // Data files in the convention of C's printf "%.5f": leading zero (LZP) and
 // rounding to nearest from the binary value (RN); the programs' formats use neither.
 TEST(FormatWrite, LeadingZeroAndNearestRoundingModes) {
-  struct Case {
-    const char* fmt;
-    std::vector<io::Value> values;
-    std::string want;
-  };
-  const Case cases[] = {
+  const WriteCase cases[] = {
       {"(LZP,F9.5)", {0.00003}, "  0.00003"},
       {"(LZP,F9.5)", {-0.01007}, " -0.01007"},
       {"(LZP,F9.5)", {26.54261}, " 26.54261"},
@@ -123,7 +120,7 @@ TEST(FormatWrite, LeadingZeroAndNearestRoundingModes) {
       {"(RN,F9.5,RP,F9.5)", {0.015625, 0.015625}, "   .01562   .01563"},
       {"(LZP,RN,I3,2(2X,F9.5))", {1, 359.999999, 0.0}, "  1  360.00000    0.00000"},
   };
-  for (const Case& c : cases) EXPECT_EQ(rec(c.fmt, c.values), c.want) << c.fmt;
+  expect_written(cases);
 }
 
 TEST(FormatWrite, MalformedDescriptorStringsAreRejected) {
@@ -163,14 +160,30 @@ TEST_F(FormatUnits, WriteToFileAndConsole) {
 
 // ---- reading ---------------------------------------------------------------
 
+// A record read with `fmt` into as many variables of type T as `want` holds,
+// each -7 before the read (-7 in `want`: the variable kept its value).
+template <class T>
+struct ReadCase {
+  const char* fmt;
+  const char* record;
+  std::vector<T> want;
+  io::ReadStatus status;
+};
+
+template <class T>
+void expect_read(std::span<const ReadCase<T>> cases) {
+  for (const ReadCase<T>& c : cases) {
+    SCOPED_TRACE(std::string(c.fmt) + " of '" + c.record + "'");
+    std::vector<T> v(c.want.size(), T{-7});
+    std::vector<io::FmtVar> vars;
+    for (T& x : v) vars.push_back(io::fvar(x));
+    EXPECT_EQ(io::parse_fmt_record(c.record, io::Format(c.fmt), vars), c.status);
+    EXPECT_EQ(v, c.want);
+  }
+}
+
 TEST(FormatRead, RealFields) {
-  struct Case {
-    const char* fmt;
-    const char* record;
-    std::vector<double> want;  // -7 = kept
-    io::ReadStatus status;
-  };
-  const Case cases[] = {
+  const ReadCase<double> cases[] = {
       {"(F9.5)", "123456789", {1234.56789}, io::ReadStatus::Ok},
       {"(F9.5)", "  1.5    ", {1.5}, io::ReadStatus::Ok},
       {"(F9.5)", "         ", {0.0}, io::ReadStatus::Ok},
@@ -206,24 +219,11 @@ TEST(FormatRead, RealFields) {
       {"(F9.5)", "   1.5E+ ", {-7.0}, io::ReadStatus::Error},
       {"(F9.5)", "    1E999", {-7.0}, io::ReadStatus::Error},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.fmt) + " of '" + c.record + "'");
-    std::vector<double> v(c.want.size(), -7.0);
-    std::vector<io::FmtVar> vars;
-    for (double& d : v) vars.push_back(io::fvar(d));
-    EXPECT_EQ(io::parse_fmt_record(c.record, io::Format(c.fmt), vars), c.status);
-    EXPECT_EQ(v, c.want);
-  }
+  expect_read<double>(cases);
 }
 
 TEST(FormatRead, IntegerFields) {
-  struct Case {
-    const char* fmt;
-    const char* record;
-    std::vector<std::int32_t> want;  // -7 = kept
-    io::ReadStatus status;
-  };
-  const Case cases[] = {
+  const ReadCase<std::int32_t> cases[] = {
       {"(I4)", " 218", {218}, io::ReadStatus::Ok},
       {"(I3)", "-12", {-12}, io::ReadStatus::Ok},
       {"(I4)", " 1 2", {12}, io::ReadStatus::Ok},
@@ -254,14 +254,7 @@ TEST(FormatRead, IntegerFields) {
       {"(I3)", "  +", {-7}, io::ReadStatus::Error},
       {"(I3)", "1 x", {-7}, io::ReadStatus::Error},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.fmt) + " of '" + c.record + "'");
-    std::vector<std::int32_t> v(c.want.size(), -7);
-    std::vector<io::FmtVar> vars;
-    for (std::int32_t& i : v) vars.push_back(io::fvar(i));
-    EXPECT_EQ(io::parse_fmt_record(c.record, io::Format(c.fmt), vars), c.status);
-    EXPECT_EQ(v, c.want);
-  }
+  expect_read<std::int32_t>(cases);
 }
 
 TEST(FormatRead, LunarFileRecords) {
@@ -492,14 +485,10 @@ TEST_F(FormatUnits, ReadsRecordByRecordWithStatus) {
   EXPECT_EQ(io::try_read_fmt(4, i3, kv), io::ReadStatus::Ok);  // the next record
   EXPECT_EQ(k, 5);
   EXPECT_EQ(io::try_read_fmt(4, i3, kv), io::ReadStatus::EndOfFile);
-  try {
-    io::read_fmt(4, i3, kv);
-    FAIL() << "no stop";
-  } catch (const io::Stop& s) {
-    EXPECT_EQ(s.kind, io::Stop::Kind::Error);
-    EXPECT_EQ(s.text.rfind("run-time error F", 0), 0u) << s.text;
-    EXPECT_NE(s.text.find(": READ(" + path + ")\n- "), std::string::npos) << s.text;
-  }
+  const io::Stop s = testsupport::stop_of([&] { io::read_fmt(4, i3, kv); });
+  EXPECT_EQ(s.kind, io::Stop::Kind::Error);
+  EXPECT_EQ(s.text.rfind("run-time error F", 0), 0u) << s.text;
+  EXPECT_NE(s.text.find(": READ(" + path + ")\n- "), std::string::npos) << s.text;
 }
 
 TEST_F(FormatUnits, BadFieldWithoutBranchEndsTheProgram) {
@@ -508,13 +497,9 @@ TEST_F(FormatUnits, BadFieldWithoutBranchEndsTheProgram) {
   io::open(4, path, io::OpenMode::Old);
   std::int32_t k = 0;
   const io::FmtVar kv[] = {io::fvar(k)};
-  try {
-    io::read_fmt(4, io::Format("(I3)"), kv);
-    FAIL() << "no stop";
-  } catch (const io::Stop& s) {
-    EXPECT_EQ(s.kind, io::Stop::Kind::Error);
-    EXPECT_NE(s.text.find(": READ(" + path + ")\n- "), std::string::npos) << s.text;
-  }
+  const io::Stop s = testsupport::stop_of([&] { io::read_fmt(4, io::Format("(I3)"), kv); });
+  EXPECT_EQ(s.kind, io::Stop::Kind::Error);
+  EXPECT_NE(s.text.find(": READ(" + path + ")\n- "), std::string::npos) << s.text;
 }
 
 // Each kind of bad field, read without a branch from a file: the report
@@ -571,19 +556,13 @@ TEST_F(FormatUnits, BadFieldReportsNameFileLineAndField) {
 }
 
 TEST_F(FormatUnits, MenuAnswerFromTheConsole) {
-  const std::string path = dir.file("keys.txt");
-  write_file(path, "12\n\n 1\n");
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  io::bind_console(fd, -1);
+  const testsupport::ConsoleReads keys(dir.file("keys.txt"), "12\n\n 1\n");
   const io::Format a("(A)");
   char ch = 'Z';
   const io::FmtVar cv[] = {io::fvar(ch)};
   std::string got;
   while (io::try_read_fmt(io::console, a, cv) == io::ReadStatus::Ok) got += ch;
   EXPECT_EQ(got, "1  ");
-  io::reset_units();
-  ::close(fd);
 }
 
 }  // namespace

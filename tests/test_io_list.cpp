@@ -284,48 +284,30 @@ TEST_F(ListRead, WithoutBranchesErrorsEndTheProgram) {
   const std::string path = dir.file("in.txt");
   input("abc\n");
   double x = 0;
-  try {
-    io::read_list_of(4, x);
-    FAIL() << "no stop";
-  } catch (const io::Stop& s) {
-    EXPECT_EQ(s.kind, io::Stop::Kind::Error);
-    EXPECT_EQ(s.exit_status(), 1);
-    EXPECT_EQ(s.text.rfind("run-time error F", 0), 0u) << s.text;
-    EXPECT_NE(s.text.find(": READ(" + path + ")\n- "), std::string::npos) << s.text;
-    EXPECT_EQ(s.text.back(), '\n');
-  }
+  const io::Stop bad = testsupport::stop_of([&] { io::read_list_of(4, x); });
+  EXPECT_EQ(bad.kind, io::Stop::Kind::Error);
+  EXPECT_EQ(bad.exit_status(), 1);
+  EXPECT_EQ(bad.text.rfind("run-time error F", 0), 0u) << bad.text;
+  EXPECT_NE(bad.text.find(": READ(" + path + ")\n- "), std::string::npos) << bad.text;
+  EXPECT_EQ(bad.text.back(), '\n');
   // The unit stays open: end of file is next.
-  try {
-    io::read_list_of(4, x);
-    FAIL() << "no stop";
-  } catch (const io::Stop& s) {
-    EXPECT_EQ(s.kind, io::Stop::Kind::Error);
-    EXPECT_NE(s.text.find(": READ(" + path + ")\n- "), std::string::npos) << s.text;
-    EXPECT_NE(s.text.find("end of file"), std::string::npos) << s.text;
-  }
+  const io::Stop end = testsupport::stop_of([&] { io::read_list_of(4, x); });
+  EXPECT_EQ(end.kind, io::Stop::Kind::Error);
+  EXPECT_NE(end.text.find(": READ(" + path + ")\n- "), std::string::npos) << end.text;
+  EXPECT_NE(end.text.find("end of file"), std::string::npos) << end.text;
 }
 
 TEST_F(ListRead, ConsoleInputAndItsEnd) {
-  const std::string path = dir.file("keys.txt");
-  write_file(path, "12\n\n  3.5 junk\n");
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  io::bind_console(fd, -1);
+  const testsupport::ConsoleReads keys(dir.file("keys.txt"), "12\n\n  3.5 junk\n");
   double a = 0, b = 0;
   io::read_list_of(io::console, a);
   io::read_list_of(io::console, b);
   EXPECT_EQ(a, 12.0);
   EXPECT_EQ(b, 3.5);
   EXPECT_EQ(io::try_read_list_of(io::console, a), io::ReadStatus::EndOfFile);
-  try {
-    io::read_list_of(io::console, a);
-    FAIL() << "no stop";
-  } catch (const io::Stop& s) {
-    EXPECT_EQ(s.kind, io::Stop::Kind::Error);
-    EXPECT_NE(s.text.find(": READ(console)\n- "), std::string::npos) << s.text;
-  }
-  io::reset_units();
-  ::close(fd);
+  const io::Stop s = testsupport::stop_of([&] { io::read_list_of(io::console, a); });
+  EXPECT_EQ(s.kind, io::Stop::Kind::Error);
+  EXPECT_NE(s.text.find(": READ(console)\n- "), std::string::npos) << s.text;
 }
 
 }  // namespace

@@ -343,28 +343,23 @@ TEST(EditF, RandomAgainstReference) {
     }
   };
   std::uniform_int_distribution<int> dd(0, 24);
-  for (int i = 0; i < 300000; ++i) {
-    const int d = dd(s.rng);
-    check(s.log_uniform(-8, 19), 45, d);
-  }
-  for (int i = 0; i < 200000; ++i) {
-    const int d = dd(s.rng);
-    check(s.near_border(), 45, d);
-  }
+  // n values of `value()` in fields of width w, the decimals (0..24) drawn first.
+  auto sweep = [&](int n, int w, auto value) {
+    for (int i = 0; i < n; ++i) {
+      const int d = dd(s.rng);
+      check(value(), w, d);
+    }
+  };
+  sweep(300000, 45, [&] { return s.log_uniform(-8, 19); });
+  sweep(200000, 45, [&] { return s.near_border(); });
   for (int i = 0; i < 200000; ++i) {
     const int d = static_cast<int>(s.rng() % 7);
     check(s.near_tie(d), 20, d);
   }
   for (int i = 0; i < 100000; ++i) check(s.tie17(), 24, static_cast<int>(s.rng() % 4));
   // Beyond the exact integer path: digits past the 17th are zeros.
-  for (int i = 0; i < 100000; ++i) {
-    const int d = dd(s.rng);
-    check(s.log_uniform(-40, 62), 64, d);
-  }
-  for (int i = 0; i < 100000; ++i) {
-    const int d = dd(s.rng);
-    check(s.any_finite(), 64, d);
-  }
+  sweep(100000, 64, [&] { return s.log_uniform(-40, 62); });
+  sweep(100000, 64, [&] { return s.any_finite(); });
   // Narrow fields: the asterisk decision and the leading "0." of d = 0.
   for (int i = 0; i < 200000; ++i) {
     const int w = 1 + static_cast<int>(s.rng() % 8);

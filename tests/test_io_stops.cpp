@@ -59,6 +59,19 @@ class IoStops : public ::testing::Test {
     return testsupport::run(c);
   }
 
+  // Runs io_probe as run() does; it must end by itself (not by a signal, not
+  // killed at the time limit) with `status` and `out` on standard output.
+  // Returns the run for the checks of the caller's own.
+  testsupport::ProcessResult ends(const std::vector<std::string>& args, int status, const std::string& out,
+                                  const std::string& input = "", Stdin how = Stdin::File) {
+    const testsupport::ProcessResult r = run(args, input, how);
+    EXPECT_NE(r.status, -1) << "no end within the time limit";
+    EXPECT_TRUE(exited(r));
+    EXPECT_EQ(r.status, status);
+    EXPECT_EQ(r.out, out);
+    return r;
+  }
+
   std::vector<std::string> out_txt() { return crlf_records(read_file(dir.file("out.txt"))); }
 
   static std::vector<std::string> records(int n) {
@@ -96,11 +109,7 @@ TEST_F(IoStops, NormalEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    const testsupport::ProcessResult r = run({c.mode});
-    ASSERT_NE(r.status, -1) << "no end within the time limit";
-    EXPECT_TRUE(exited(r));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, c.out);
+    const testsupport::ProcessResult r = ends({c.mode}, 0, c.out);
     EXPECT_EQ(r.err, "");
     if (c.records > 0) {
       EXPECT_EQ(out_txt(), records(c.records));
@@ -109,21 +118,13 @@ TEST_F(IoStops, NormalEnds) {
 }
 
 TEST_F(IoStops, FailureLineIsOneLineOnStandardErrorWithStatus1) {
-  const testsupport::ProcessResult r = run({"failure-line"});
-  ASSERT_NE(r.status, -1) << "no end within the time limit";
-  EXPECT_TRUE(exited(r));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "shown\n");
+  const testsupport::ProcessResult r = ends({"failure-line"}, 1, "shown\n");
   EXPECT_EQ(r.err, "ephemeris: no files in /nowhere/\n");
   EXPECT_EQ(out_txt(), records(3));
 }
 
 TEST_F(IoStops, FailedOpenWithoutBranchIsARunTimeError) {
-  const testsupport::ProcessResult r = run({"open-old"});
-  ASSERT_NE(r.status, -1) << "no end within the time limit";
-  EXPECT_TRUE(exited(r));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
+  const testsupport::ProcessResult r = ends({"open-old"}, 1, "");
   EXPECT_TRUE(std::regex_match(r.err, io_report("OPEN\\(missing\\.txt\\)"))) << r.err;
   EXPECT_EQ(out_txt(), records(3));
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing.txt")));
@@ -156,14 +157,10 @@ TEST_F(IoStops, ConsoleReads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " with input '" + c.input + "'");
-    const testsupport::ProcessResult r = run({c.mode}, c.input, c.how);
-    ASSERT_NE(r.status, -1) << "no end within the time limit";
-    EXPECT_TRUE(exited(r));
-    EXPECT_EQ(r.status, c.status);
     const std::string prompt = std::string(c.mode) == "read-list"
                                    ? "Enter step in days\n"
                                    : " PLEASE, TYPE THE SELECTION NUMBER AND <ENTER>\n";
-    EXPECT_EQ(r.out, prompt + c.out);
+    const testsupport::ProcessResult r = ends({c.mode}, c.status, prompt + c.out, c.input, c.how);
     if (c.status == 0)
       EXPECT_EQ(r.err, "");
     else
@@ -181,11 +178,7 @@ TEST_F(IoStops, FloatingPointFaultsEndTheProgramKeepingEveryRecord) {
     SCOPED_TRACE(c.mode);
     // More records than any buffer holds, and a few.
     for (int n : {5, 120000}) {
-      const testsupport::ProcessResult r = run({c.mode, std::to_string(n)});
-      ASSERT_NE(r.status, -1) << "no end within the time limit";
-      EXPECT_TRUE(exited(r));
-      EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.out, "shown\n");
+      const testsupport::ProcessResult r = ends({c.mode, std::to_string(n)}, 1, "shown\n");
       EXPECT_TRUE(std::regex_match(r.err, math_report(c.kind))) << r.err;
       EXPECT_EQ(out_txt(), records(n));
     }

@@ -19,7 +19,7 @@ using testsupport::write_file;
 
 namespace {
 
-const std::string kKavex = std::string(KAV_BIN_DIR) + "/search/kavex";
+using testsupport::kKavex;
 
 class KavexProgram : public ::testing::Test {
  protected:

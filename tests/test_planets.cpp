@@ -17,27 +17,14 @@
 namespace {
 
 using ephemeris::planet_position;
+using planets_test::position;
 using planets_test::ReferenceRow;
+using planets_test::Result;
 using testsupport::expect_near;
 using testsupport::same_bits;
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kDeg = kPi / 180.0;
-
-struct Result {
-  double lon = 0.0;
-  double lat = 0.0;
-  double r = 0.0;
-  std::array<double, 6> state{};
-  std::int32_t status = -1;
-};
-
-Result position(double jd, std::int32_t planet) {
-  Result out;
-  planet_position(jd, planet, out.lon, out.lat, out.r, out.state, out.status);
-  return out;
-}
-
 
 class PlanetsErfa : public ::testing::Test {
  protected:

@@ -8,31 +8,23 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "ephemeris/planets.h"
 #include "planets_reference.h"
+#include "support.h"
 
 namespace {
 
 using planets_test::ReferenceRow;
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using planets_test::Result;
+using testsupport::same_bits;
 
 TEST(PlanetsInternal, BaseFrequencyIsTheWidenedSinglePrecisionValue) {
   EXPECT_TRUE(same_bits(ephemeris::internal::kMuFactor, static_cast<double>(0.3595362f)));
   EXPECT_TRUE(same_bits(ephemeris::internal::kMuFactor, 0.35953620076179504));
   EXPECT_NE(ephemeris::internal::kMuFactor, 0.3595362);
 }
-
-struct Result {
-  double lon = 0.0;
-  double lat = 0.0;
-  double r = 0.0;
-  std::array<double, 6> state{};
-  std::int32_t status = -1;
-};
 
 Result position_mu(double jd, std::int32_t planet, double mu_factor) {
   Result out;
@@ -55,9 +47,7 @@ class PlanetsInternalErfa : public ::testing::Test {
 TEST_F(PlanetsInternalErfa, PublicRoutineUsesTheWidenedFactor) {
   int differs = 0;
   for (const ReferenceRow& row : rows_) {
-    Result pub;
-    ephemeris::planet_position(row.jd, row.planet, pub.lon, pub.lat, pub.r, pub.state,
-                               pub.status);
+    const Result pub = planets_test::position(row.jd, row.planet);
     const Result ours = position_mu(row.jd, row.planet, 0.35953620076179504);
     const Result erfa = position_mu(row.jd, row.planet, 0.3595362);
     for (int c = 0; c < 6; ++c) {

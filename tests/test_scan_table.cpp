@@ -104,7 +104,20 @@ TEST_F(ScanProgram, CompleteDialogueWithChangeOfLimits) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const Day& d = reference_day(2451546.0);
-  const std::vector<std::string> expected = {
+  // The three prompts and the menu, shown at the start and again after "2".
+  const std::vector<std::string> prompts_and_menu = {
+      "        ",
+      "Enter first day (lower limit)",
+      "Enter last day (upper limit)",
+      "Enter step in days",
+      "         ",
+      R"(///////////////////////\\\\\\\\\\\\\\\\\\\\\\\)",
+      "        1: RUN   ",
+      "        2: CHANGE LIMITS",
+      "        3: EXIT ",
+      " PLEASE, TYPE THE SELECTION NUMBER AND <ENTER>",
+  };
+  std::vector<std::string> expected = {
       "    READING THE SERIES",
       "    WAIT A MOMENT, PLEASE.....",
       "=========================================== ",
@@ -117,34 +130,17 @@ TEST_F(ScanProgram, CompleteDialogueWithChangeOfLimits) {
       "            Julian day 2 086 307 -> 1000    ",
       "            Julian day 2 451 557 -> 2000    ",
       "============================================",
-      "        ",
-      "Enter first day (lower limit)",
-      "Enter last day (upper limit)",
-      "Enter step in days",
-      "         ",
-      R"(///////////////////////\\\\\\\\\\\\\\\\\\\\\\\)",
-      "        1: RUN   ",
-      "        2: CHANGE LIMITS",
-      "        3: EXIT ",
-      " PLEASE, TYPE THE SELECTION NUMBER AND <ENTER>",
-      " WRONG SELECTION - MUST BE 1, 2 or 3",
-      " PLEASE, TYPE THE SELECTION NUMBER AND <ENTER>",
-      "        ",
-      "Enter first day (lower limit)",
-      "Enter last day (upper limit)",
-      "Enter step in days",
-      "         ",
-      R"(///////////////////////\\\\\\\\\\\\\\\\\\\\\\\)",
-      "        1: RUN   ",
-      "        2: CHANGE LIMITS",
-      "        3: EXIT ",
-      " PLEASE, TYPE THE SELECTION NUMBER AND <ENTER>",
+  };
+  append(expected, prompts_and_menu);
+  append(expected, {" WRONG SELECTION - MUST BE 1, 2 or 3", " PLEASE, TYPE THE SELECTION NUMBER AND <ENTER>"});
+  append(expected, prompts_and_menu);
+  append(expected, {
       "YEAR/MONTH/DAY=        1999/          12/          20",
       "  SUN   MOON  SATURN  JUPITER  MARS  VENUS   MERCURY        URAN",
       degree_row(d).substr(1),
       "----------------------------------------",
       "Stop - Program terminated.",
-  };
+  });
   expect_lines(console_lines(r.out), expected, "console");
   expect_lines(table(), table_for({2451546.0}), "scan.txt");
 }

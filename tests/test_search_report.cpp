@@ -14,6 +14,7 @@
 #include "support.h"
 
 using testsupport::Sandbox;
+using testsupport::stop_of;
 
 namespace {
 
@@ -49,6 +50,19 @@ std::vector<std::string> day_console(const std::vector<std::string>& verdict) {
   return v;
 }
 
+// A sandbox with the report file open on unit 3, as the program has it.
+struct ReportBox : Sandbox {
+  ReportBox() { io::open(3, "otvet.txt", io::OpenMode::Replace); }
+};
+
+// The run prepared for `h` over the 25-century span (h is changed in place as
+// prepare_run does).
+search::Run prepared(search::Horoscope& h) {
+  search::Run run;
+  search::prepare_run(h, search::kSpan25, run);
+  return run;
+}
+
 std::string as_console(const std::vector<std::string>& lines) {
   std::string s;
   for (const auto& l : lines) s += l + "\n";
@@ -79,32 +93,32 @@ TEST(DayReport, EachVerdictOnBothDestinations) {
       {5, {"ERROR!!!!  irdX =            5"}, {"ERROR!!!!  irdX =            5"}},
   };
   for (const VerdictCase& c : cases) {
-    Sandbox box;
-    io::open(3, "otvet.txt", io::OpenMode::Replace);
+    ReportBox box;
     search::write_day_report(2451545.0, kPos, c.irdX, 12.345);
     EXPECT_EQ(box.console(), as_console(day_console(c.console_lines))) << "irdX " << c.irdX;
     EXPECT_EQ(box.file("otvet.txt"), as_file(day_console(c.file_lines))) << "irdX " << c.irdX;
   }
 }
 
+// The console lines of the day report of `jd` with positions `pos`, no order
+// verdict and an average distance of 0.
+std::vector<std::string> report_lines(double jd, const zodiac::SlotDoubles& pos) {
+  ReportBox box;
+  search::write_day_report(jd, pos, -1, 0.0);
+  return testsupport::console_lines(box.console());
+}
+
 TEST(DayReport, YearOfTheFiftyCenturySpanIsRightAligned) {
-  Sandbox box;
-  io::open(3, "otvet.txt", io::OpenMode::Replace);
-  search::write_day_report(625500.0, kPos, -1, 0.0);
-  const auto lines = testsupport::console_lines(box.console());
+  const auto lines = report_lines(625500.0, kPos);
   ASSERT_GT(lines.size(), 3u);
   EXPECT_EQ(lines[1], "PLANETS FIT THE HOROSCOPE AT JD:      625500");
   EXPECT_EQ(lines[2], "YEAR/MONTH/DAY=  -3000/  7/ 11");
 }
 
 TEST(DayReport, RowsShowRoundingAndWidePositions) {
-  Sandbox box;
-  io::open(3, "otvet.txt", io::OpenMode::Replace);
   // Sun at 210. Moon 359.96: 360.0 in the row, 149.96 ahead of the Sun;
   // Saturn 60: -150.0 is too wide for F5.1; Jupiter 200: -10.0.
-  const zodiac::SlotDoubles pos = {210, 210, 210, 210, 200, 60, 359.96};
-  search::write_day_report(2451545.0, pos, -1, 0.0);
-  const auto lines = testsupport::console_lines(box.console());
+  const auto lines = report_lines(2451545.0, {210, 210, 210, 210, 200, 60, 359.96});
   ASSERT_GT(lines.size(), 9u);
   EXPECT_EQ(lines[7], "     210.0  360.0   60.0   200.0   210.0  210.0   210.0");
   EXPECT_EQ(lines[8], "        .0  150.0  *****   -10.0      .0     .0      .0");
@@ -113,15 +127,13 @@ TEST(DayReport, RowsShowRoundingAndWidePositions) {
 // ---- run preparation ----------------------------------------------------------
 
 TEST(RunPreparation, NotDeterminedLinesPreambleAndLimitsInDegrees) {
-  Sandbox box;
-  io::open(3, "otvet.txt", io::OpenMode::Replace);
+  ReportBox box;
   search::Horoscope h;
   // Report order SUN MOON SATURN JUPITER MARS VENUS MERCURY.
   h.lower = {10.5, 0, 2, 4, 6, 8, 11.5};
   h.upper = {11.5, 1, 3, 5, 7, 9, 0.5};
   h.best = {11, 100, 100, 100, 100, 100, 0.25};
-  search::Run run;
-  search::prepare_run(h, search::kSpan25, run);
+  const search::Run run = prepared(h);
   // Slot order: Venus, Mars, Jupiter, Saturn, Moon are not determined.
   EXPECT_EQ(box.console(),
             "=======      PROGRAM KAVEX STARTED     =========== \n"
@@ -166,17 +178,10 @@ TEST(RunPreparation, NotDeterminedLinesPreambleAndLimitsInDegrees) {
 }
 
 TEST(RunPreparation, NoBestPointAtAllStopsBeforeTheSearch) {
-  Sandbox box;
-  io::open(3, "otvet.txt", io::OpenMode::Replace);
+  ReportBox box;
   search::Horoscope h;
   h.best = {100, 100, 100, 100, 100, 100, 100};
-  search::Run run;
-  try {
-    search::prepare_run(h, search::kSpan25, run);
-    FAIL() << "no stop";
-  } catch (const io::Stop& s) {
-    EXPECT_EQ(s.kind, io::Stop::Kind::Plain);
-  }
+  EXPECT_EQ(stop_of([&] { prepared(h); }).kind, io::Stop::Kind::Plain);
   const std::string lines =
       "BEST POINT FOR MERCURY NOT DETERMINED\nBEST POINT FOR VENUS NOT DETERMINED\n"
       "BEST POINT FOR SUN NOT DETERMINED\nBEST POINT FOR MARS NOT DETERMINED\n"
@@ -190,44 +195,32 @@ TEST(RunPreparation, NoBestPointAtAllStopsBeforeTheSearch) {
 
 TEST(RunPreparation, FourMissingKeepTheOrderCheckAndOneGroupTurnsItOff) {
   {
-    Sandbox box;
-    io::open(3, "otvet.txt", io::OpenMode::Replace);
+    ReportBox box;
     search::Horoscope h;
     h.best = {1, 2, 3, 100, 100, 100, 100};
-    search::Run run;
-    search::prepare_run(h, search::kSpan25, run);
+    const search::Run run = prepared(h);
     EXPECT_EQ(run.ird, 100);
     EXPECT_EQ(run.ipr, zodiac::SUN);
   }
   {
-    Sandbox box;
-    io::open(3, "otvet.txt", io::OpenMode::Replace);
+    ReportBox box;
     search::Horoscope h;
     h.best = {1, 1, 13, 100, 100, 100, 100};  // 13 is 1 again: one group
-    search::Run run;
-    search::prepare_run(h, search::kSpan25, run);
-    EXPECT_EQ(run.ird, -1);
+    EXPECT_EQ(prepared(h).ird, -1);
   }
 }
 
 TEST(RunPreparation, NegativeLimitStopsWithTheScaleMessage) {
-  Sandbox box;
-  io::open(3, "otvet.txt", io::OpenMode::Replace);
+  ReportBox box;
   search::Horoscope h;
   h.lower[6] = -0.5;  // Mercury, the first slot
-  search::Run run;
-  try {
-    search::prepare_run(h, search::kSpan25, run);
-    FAIL() << "no stop";
-  } catch (const io::Stop& s) {
-    EXPECT_EQ(s.kind, io::Stop::Kind::Message);
-    EXPECT_EQ(s.text, "ANGLE ----1");
-  }
+  const io::Stop s = stop_of([&] { prepared(h); });
+  EXPECT_EQ(s.kind, io::Stop::Kind::Message);
+  EXPECT_EQ(s.text, "ANGLE ----1");
 }
 
 TEST(Progress, LineAndClosing) {
-  Sandbox box;
-  io::open(3, "otvet.txt", io::OpenMode::Replace);
+  ReportBox box;
   search::write_progress(search::kSpan25, 24);
   search::write_progress(search::kSpan50, 0);
   search::write_closing();

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "io/stop.h"
+#include "support.h"
 #include "zodiac/angle-csn.h"
 #include "zodiac/csn.h"
 
@@ -16,15 +18,42 @@ namespace {
 constexpr double pi_single = 3.1415927410125732;  // 3.1415927f widened
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// Runs f, which must stop; returns the stop (a Kind::Error stand-in if none).
-template <class F>
-io::Stop stop_of(F&& f) {
-  try {
-    f();
-  } catch (const io::Stop& s) {
-    return s;
+using testsupport::stop_of;
+
+// A conversion that may change its argument in place: the argument before and
+// after, the value wanted and why.
+struct InPlaceCase {
+  double arg, arg_after, want;
+  const char* why;
+};
+
+template <class Convert>
+void expect_in_place(const char* name, Convert convert, std::span<const InPlaceCase> cases) {
+  for (const InPlaceCase& c : cases) {
+    double arg = c.arg;
+    EXPECT_EQ(convert(arg), c.want) << name << " of " << c.arg << " (" << c.why << ")";
+    EXPECT_EQ(arg, c.arg_after) << name << " of " << c.arg << " (" << c.why << ")";
   }
-  return {io::Stop::Kind::Error, "<no stop>"};
+}
+
+// A conversion that must stop with a message; the argument after the stop is
+// checked where it is given (not NaN).
+struct StopCase {
+  double arg, arg_after;
+  const char* message;
+};
+
+template <class Convert>
+void expect_stops(const char* name, Convert convert, std::span<const StopCase> cases) {
+  for (const StopCase& c : cases) {
+    double arg = c.arg;
+    const io::Stop s = stop_of([&] { convert(arg); });
+    EXPECT_EQ(s.kind, io::Stop::Kind::Message) << name << " of " << c.arg;
+    EXPECT_EQ(s.text, c.message) << name << " of " << c.arg;
+    if (!std::isnan(c.arg_after)) {
+      EXPECT_EQ(arg, c.arg_after) << name << " of " << c.arg;
+    }
+  }
 }
 
 TEST(CsBoundary, WholeDegreesPlusTheSinglePrecisionOffset) {
@@ -40,26 +69,18 @@ TEST(CsBoundary, WholeDegreesPlusTheSinglePrecisionOffset) {
 double radians_of(double deg) { return (pi_single * deg) * 0.005555555555555556; }
 
 TEST(LongitudeOfCs, ExamplesWithTheirInPlaceReduction) {
-  struct Case {
-    double x, x_after, degrees;
-    const char* why;
+  // Wanted: the radians of the degrees given.
+  const InPlaceCase cases[] = {
+      {0.0, 0.0, radians_of(31.55555558204651), "start of ARIES"},
+      {12.0, 12.0, radians_of(31.55555558204651), "12 is the same point as 0 and is not reduced"},
+      {11.5, 11.5, radians_of(10.555555582046509), "middle of PISCES lies just after 0"},
+      {11.0, 11.0, radians_of(349.5555555820465), "start of PISCES"},
+      {5.25, 5.25, radians_of(183.3055555820465), "a quarter into VIRGO"},
+      {0.5, 0.5, radians_of(44.05555558204651), "middle of ARIES"},
+      {12.5, 0.5, radians_of(44.05555558204651), "reduced by 12 in the caller's variable"},
+      {24.0, 12.0, radians_of(31.55555558204651), "reduced once, to 12"},
   };
-  const Case cases[] = {
-      {0.0, 0.0, 31.55555558204651, "start of ARIES"},
-      {12.0, 12.0, 31.55555558204651, "12 is the same point as 0 and is not reduced"},
-      {11.5, 11.5, 10.555555582046509, "middle of PISCES lies just after 0"},
-      {11.0, 11.0, 349.5555555820465, "start of PISCES"},
-      {5.25, 5.25, 183.3055555820465, "a quarter into VIRGO"},
-      {0.5, 0.5, 44.05555558204651, "middle of ARIES"},
-      {12.5, 0.5, 44.05555558204651, "reduced by 12 in the caller's variable"},
-      {24.0, 12.0, 31.55555558204651, "reduced once, to 12"},
-  };
-  for (const Case& c : cases) {
-    double x = c.x;
-    const double rad = zodiac::longitude_of_cs(x);
-    EXPECT_EQ(rad, radians_of(c.degrees)) << "x " << c.x << " (" << c.why << ")";
-    EXPECT_EQ(x, c.x_after) << "x " << c.x << " (" << c.why << ")";
-  }
+  expect_in_place("longitude_of_cs", zodiac::longitude_of_cs, cases);
   // Radian values given with the examples themselves.
   double x = 0.0;
   EXPECT_EQ(zodiac::longitude_of_cs(x), 0.5507483575287562);
@@ -70,34 +91,18 @@ TEST(LongitudeOfCs, ExamplesWithTheirInPlaceReduction) {
 }
 
 TEST(LongitudeOfCs, Stops) {
-  struct Case {
-    double x, x_after;
-    const char* message;
-  };
-  const Case cases[] = {
+  const StopCase cases[] = {
       {-0.1, -0.1, "ANGLE ----1"},
       {-1.0e-300, -1.0e-300, "ANGLE ----1"},
       {24.5, 12.5, "ANGLE ----2"},  // no constellation after the single reduction
       {1.0e9, 1.0e9 - 12.0, "ANGLE ----2"},
       {nan, nan, "ANGLE ----2"},
   };
-  for (const Case& c : cases) {
-    double x = c.x;
-    const io::Stop s = stop_of([&] { zodiac::longitude_of_cs(x); });
-    EXPECT_EQ(s.kind, io::Stop::Kind::Message) << "x " << c.x;
-    EXPECT_EQ(s.text, c.message) << "x " << c.x;
-    if (!std::isnan(c.x)) {
-      EXPECT_EQ(x, c.x_after) << "x " << c.x;
-    }
-  }
+  expect_stops("longitude_of_cs", zodiac::longitude_of_cs, cases);
 }
 
 TEST(CsOfLongitude, ExamplesWithTheirInPlaceNormalisation) {
-  struct Case {
-    double lon, lon_after, cs;
-    const char* why;
-  };
-  const Case cases[] = {
+  const InPlaceCase cases[] = {
       {0.0, 360.0, 11.248677248046512, "0 moves to the end of PISCES"},
       {360.0, 360.0, 11.248677248046512, "exactly 360 is not reduced"},
       {31.55555558204651, 31.55555558204651, 0.0, "start of ARIES"},
@@ -109,11 +114,7 @@ TEST(CsOfLongitude, ExamplesWithTheirInPlaceNormalisation) {
       {-328.4, -328.4 + 360.0, 0.0017777767181405579, "one turn added"},
       {-328.4444444179535, 31.55555558204651, 0.0, "lowest accepted value"},
   };
-  for (const Case& c : cases) {
-    double lon = c.lon;
-    EXPECT_EQ(zodiac::cs_of_longitude(lon), c.cs) << "lon " << c.lon << " (" << c.why << ")";
-    EXPECT_EQ(lon, c.lon_after) << "lon " << c.lon << " (" << c.why << ")";
-  }
+  expect_in_place("cs_of_longitude", zodiac::cs_of_longitude, cases);
   // Just below the highest limit: the last bit of PISCES, not yet 12.
   double top = std::nextafter(751.5555555820465, 0.0);
   const double cs = zodiac::cs_of_longitude(top);
@@ -121,28 +122,21 @@ TEST(CsOfLongitude, ExamplesWithTheirInPlaceNormalisation) {
   EXPECT_LT(cs, 12.0);
 }
 
+// The argument after a refusal is not checked (NaN): only the stop matters.
 TEST(CsOfLongitude, Stops) {
-  struct Case {
-    double lon;
-    const char* message;
+  const double inf = std::numeric_limits<double>::infinity();
+  const StopCase cases[] = {
+      {752.0, nan, "CS-----1"},
+      {751.5555555820465, nan, "CS-----1"},  // first value refused above
+      {1.0e6, nan, "CS-----1"},
+      {inf, nan, "CS-----1"},
+      {nan, nan, "CS-----1"},
+      {-328.5, nan, "CS-----2"},
+      {std::nextafter(-328.4444444179535, -1000.0), nan, "CS-----2"},  // first value refused below
+      {-1.0e6, nan, "CS-----2"},
+      {-inf, nan, "CS-----2"},
   };
-  const Case cases[] = {
-      {752.0, "CS-----1"},
-      {751.5555555820465, "CS-----1"},  // first value refused above
-      {1.0e6, "CS-----1"},
-      {std::numeric_limits<double>::infinity(), "CS-----1"},
-      {nan, "CS-----1"},
-      {-328.5, "CS-----2"},
-      {std::nextafter(-328.4444444179535, -1000.0), "CS-----2"},  // first value refused below
-      {-1.0e6, "CS-----2"},
-      {-std::numeric_limits<double>::infinity(), "CS-----2"},
-  };
-  for (const Case& c : cases) {
-    double lon = c.lon;
-    const io::Stop s = stop_of([&] { zodiac::cs_of_longitude(lon); });
-    EXPECT_EQ(s.kind, io::Stop::Kind::Message) << "lon " << c.lon;
-    EXPECT_EQ(s.text, c.message) << "lon " << c.lon;
-  }
+  expect_stops("cs_of_longitude", zodiac::cs_of_longitude, cases);
 }
 
 // Distance of two scale values on the circle of 12 (12 is the same point as 0).
