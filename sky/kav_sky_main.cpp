@@ -180,7 +180,7 @@ void run_positions(const Settings& s) {
   for (const HeaderItem& h : run.header)
     if (h.key != "tolerance" && h.key != "years") fmt::print("  {:<12} {}\n", h.label + ":", h.value);
   if (c.sky) fmt::print("  {:<12} JD {:.6f} (UT), delta T {:.1f} s, JD {:.6f} (TT)\n", "instant:", p.jd_ut, p.delta_t_s, p.jd_tt);
-  if (c.classic) fmt::print("  {:<12} day number {:.1f}\n", "classic:", p.classic_day);
+  if (c.classic) fmt::print("  {:<12} {:.1f}\n", "day number:", p.classic_day);
   fmt::print("\n{:<8} {:>10} {:>9} {:>12} {:>9}\n", "body", "sky deg", "scale", "classic deg", "scale");
   for (int b = 0; b < sky::kBodies; ++b) {
     auto scale = [](double deg) {

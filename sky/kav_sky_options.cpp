@@ -148,7 +148,7 @@ int parse_options(int argc, char** argv, Settings& s) {
   s.tolerance_rad = s.tolerance_deg == 5.0 ? kav::dopusk : s.tolerance_deg * kav::kDegToRad;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--every-day") continue;  // changes how, not what: the same outputs
+    if (a == "--every-day" || a == "--quiet") continue;  // change how, not what: the same outputs
     const bool quote = a.empty() || a.find_first_of(" \t'\"$") != std::string::npos;
     if (!s.command_line.empty()) s.command_line += ' ';
     s.command_line += quote ? "'" + a + "'" : a;

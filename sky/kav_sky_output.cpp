@@ -135,6 +135,7 @@ Outputs::Outputs(const Context& c, const std::vector<HeaderItem>& header, Atomic
   for (const HeaderItem& h : header) fmt::print("  {:<12} {}\n", h.label + ":", h.value);
   fmt::print("\n{:<12} {:>15} {:>8} {:>3} {:>7} {:>6}  {:<12} {:<11}  {}\n", "date", "jd_ut", "dT_s",
              "sky", "classic", "avg", "order", "window", "decides");
+  std::fflush(stdout);  // the header shows at once, whatever comes after
   if (csv_) {
     put(csv_->file(), "date,jd_ut,delta_t_s");
     for (const char* n : sky::kBodyName) put(csv_->file(), fmt::format(",{}", n));
