@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds kavex and kav_scan, and the lunar series file SERIES85 from the
-# ELP 2000-82B files of series85/elp82b, and runs kavex on the example
-# horoscope examples/input.txt in the folder example-run/.
+# Builds kavex, kav_scan and kav_sky, and the lunar series file SERIES85 from
+# the ELP 2000-82B files of series85/elp82b, and runs kavex and kav_sky on the
+# example horoscope examples/input.txt in the folder example-run/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-debian.sh g++ cmake make libswe-dev swe-data
+bash scripts/setup-debian.sh g++ cmake make libswe-dev swe-data libcli11-dev nlohmann-json3-dev libfmt-dev
 cmake -S . -B build-example -DCMAKE_BUILD_TYPE=Release -DKAV_BUILD_TESTS=OFF >/dev/null
 cmake --build build-example -j2 --target kavex kav_scan series85
 mkdir -p example-run
@@ -13,3 +13,12 @@ cp examples/input.txt example-run/input.txt
 cd example-run
 ../build-example/search/kavex
 echo "The report is in example-run/otvet.txt"
+# The real-sky search (built when the Swiss Ephemeris library is there).
+cd ..
+if cmake --build build-example -j2 --target kav_sky >/dev/null 2>&1; then
+  cd example-run
+  ../build-example/sky/kav_sky input.txt --quiet --csv kav_sky.csv --json kav_sky.json | tee kav_sky.txt
+  echo "kav_sky's report is in example-run/kav_sky.txt, its dates in kav_sky.csv and kav_sky.json"
+else
+  echo "kav_sky was not built (Swiss Ephemeris, CLI11, nlohmann-json or fmt missing)"
+fi

@@ -11,7 +11,8 @@
 # skipped when that reference is not beside the project.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-debian.sh g++ cmake make libgtest-dev libswe-dev swe-data liberfa-dev
+bash scripts/setup-debian.sh g++ cmake make libgtest-dev libswe-dev swe-data liberfa-dev libcli11-dev \
+  nlohmann-json3-dev libfmt-dev
 args=(-DCMAKE_BUILD_TYPE=Release -DKAV_BUILD_TESTS=ON)
 if [ -n "${SERIES85:-}" ]; then args+=(-DKAV_SERIES85="$(realpath "$SERIES85")"); fi
 echo "== 1/3: build and tests"

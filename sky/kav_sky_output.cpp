@@ -181,10 +181,12 @@ void Outputs::report_line(const DateRecord& r) {
       r.decides_body < 0 ? std::string()
                          : fmt::format("{} {:.3f} out by {}", sky::kBodyName[r.decides_body], r.decides_deg,
                                        r.sky == 1 ? "classic" : "sky");
-  fmt::print("{:<12} {:>15.6f} {:>8} {:>3} {:>7} {:>6}  {:<12} {:<11}  {}\n",
-             date_text(r.year, r.month, r.day), r.jd_ut, r.has_delta_t ? fixed(r.delta_t_s, 1) : "",
-             fit_text(r.sky), fit_text(r.classic), fixed(r.avg_distance, 2), order_text(r.irdX), window,
-             decides);
+  std::string line = fmt::format("{:<12} {:>15.6f} {:>8} {:>3} {:>7} {:>6}  {:<12} {:<11}  {}",
+                                 date_text(r.year, r.month, r.day), r.jd_ut,
+                                 r.has_delta_t ? fixed(r.delta_t_s, 1) : "", fit_text(r.sky), fit_text(r.classic),
+                                 fixed(r.avg_distance, 2), order_text(r.irdX), window, decides);
+  line.erase(line.find_last_not_of(' ') + 1);
+  fmt::print("{}\n", line);
 }
 
 void Outputs::csv_line(const DateRecord& r) {
