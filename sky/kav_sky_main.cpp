@@ -82,9 +82,7 @@ void load_series(const std::string& file) {
 std::string degrees(double v) { return fmt::format("{:g}", v); }
 
 std::string values(const std::array<double, 7>& v) {
-  std::string out;
-  for (double x : v) out += (out.empty() ? "" : " ") + fmt::format("{:g}", x);
-  return out;
+  return fmt::format("{:g} {:g} {:g} {:g} {:g} {:g} {:g}", v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
 }
 
 struct Prepared {

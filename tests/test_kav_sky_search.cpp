@@ -68,11 +68,15 @@ TEST(KavSkySearch, HoroscopesFromTheSkyOfADateAreFoundOnThatDate) {
     EXPECT_EQ((*row)[kClassic], c.classic_fits ? "1" : "0");
     EXPECT_EQ((*row)[kOrder], "precise");
     EXPECT_LT(std::stod((*row)[kAvg]), 0.01);
-    for (const auto& other : rows)
-      if (other[kDate] != "date" && other[kDate] != c.date) EXPECT_EQ(other[kSky], "0") << other[kDate];
+    for (const auto& other : rows) {
+      if (other[kDate] != "date" && other[kDate] != c.date) {
+        EXPECT_EQ(other[kSky], "0") << other[kDate];
+      }
+    }
     if (!c.classic_fits) {
       // The report names the Moon as the body the classic theory misses by.
-      const std::size_t at = r.out.find("\n" + std::string(c.date) + " ");
+      const std::string start = std::string("\n") + c.date + " ";
+      const std::size_t at = r.out.find(start);
       ASSERT_NE(at, std::string::npos);
       const std::string line = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
       EXPECT_NE(line.find("moon"), std::string::npos) << line;
@@ -121,7 +125,7 @@ TEST(KavSkySearch, AnyTimeFindsTheMinutesTheMoonEntersAndLeaves) {
 
 // Random horoscopes: stretches about the sky of a random date of the span,
 // some best points unknown, sometimes none at all.
-std::string random_horoscope(std::mt19937& rng, int from_year, int to_year) {
+std::string random_horoscope(std::mt19937& rng, int from_year, int to_year, bool every_best = false) {
   std::uniform_int_distribution<int> year(from_year, to_year), month(1, 12), day(1, 28), hour(0, 23);
   std::uniform_real_distribution<double> width(0.05, 1.5), moon_width(0.3, 3.0), shift(-0.3, 0.3), u(0, 1);
   const std::array<double, 7> v = scale_at(year(rng), month(rng), day(rng), hour(rng), 0, 0.0);
@@ -130,9 +134,51 @@ std::string random_horoscope(std::mt19937& rng, int from_year, int to_year) {
     const double w = b == 1 ? moon_width(rng) : width(rng);
     lo[b] = scale_add(v[b], -w + shift(rng));
     hi[b] = scale_add(v[b], w + shift(rng));
-    best[b] = u(rng) < 0.2 ? 100.0 : scale_add(v[b], shift(rng));
+    best[b] = u(rng) < 0.2 && !every_best ? 100.0 : scale_add(v[b], shift(rng));
   }
-  return kavskytest::horoscope_text(lo, hi, u(rng) < 0.15 ? nullptr : &best);
+  return kavskytest::horoscope_text(lo, hi, u(rng) < 0.15 && !every_best ? nullptr : &best);
+}
+
+// The classic theory alone lists the days kavex lists (kavex's own run, its
+// 25-century span from day 1538432; kav_sky's civil dates from 1 January -500,
+// JD 1538433, to kavex's last day, J2000).
+TEST(KavSkySearch, ClassicTheoryListsTheDaysKavexLists) {
+  std::mt19937 rng(7);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    TempDir dir;
+    ASSERT_TRUE(testsupport::place_real_series(dir.path()));
+    // First the example horoscope (examples/input.txt), then random ones.
+    const std::string h = k == 0 ? "# lower\n11 4 6 7 6 10 11\n# upper\n0 5 7 8 7 11 0\n# best\n11.1 4.1 6.2 7.9 6.4 10.6 11.5\n"
+                           : random_horoscope(rng, -400, 1900, true);  // kavex needs best points
+    testsupport::write_file(dir.file("input.txt"), h);
+    const testsupport::ProcessResult kavex =
+        testsupport::run_process(std::string(KAV_BIN_DIR) + "/search/kavex", dir.path(), "");
+    ASSERT_EQ(kavex.status, 0) << kavex.err;
+    std::vector<std::string> want;
+    const std::string report = testsupport::read_file(dir.file("otvet.txt"));
+    const std::string mark = "FIT THE HOROSCOPE AT JD:";
+    for (std::size_t at = report.find(mark); at != std::string::npos; at = report.find(mark, at + 1)) {
+      const long day = std::stol(report.substr(at + mark.size()));
+      if (day >= 1538433) want.push_back(std::to_string(day) + ".000000");
+    }
+    const testsupport::ProcessResult sky = kav_sky(
+        {"input.txt", "--theory", "classic", "--from", "-500", "--to", "1999", "--csv", "o.csv", "--quiet"}, dir.path());
+    ASSERT_EQ(sky.status, 0) << sky.err;
+    std::vector<std::string> got;
+    for (const auto& row : csv_rows(testsupport::read_file(dir.file("o.csv")))) {
+      if (row[kDate] == "date" || std::stod(row[kJdUt]) > 2451545.0) continue;
+      got.push_back(row[kJdUt]);
+      EXPECT_EQ(row[kSky], "");
+      EXPECT_EQ(row[kClassic], "1");
+      EXPECT_EQ(row[2], "") << "no delta T without the sky";
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_FALSE(want.empty()) << "a horoscope made from a date of the span fits somewhere";
+    if (k == 0) {
+      EXPECT_EQ(want.size(), 3u);  // 18 to 20 February 216
+    }
+  }
 }
 
 TEST(KavSkySearch, FilteredSearchWritesWhatTheStraightforwardLoopWrites) {
