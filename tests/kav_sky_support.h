@@ -70,8 +70,9 @@ inline const std::vector<std::string>* row_of(const std::vector<std::vector<std:
 }
 
 // Opens the installed ephemeris files once for the process (tests that build
-// horoscopes from positions).
-inline sky::PositionRequest open_sky(bool geometric = false) {
+// horoscopes from positions) and sets the observer: geocentric, or
+// topocentric at (lon, lat) when lat is given.
+inline sky::PositionRequest open_sky(double lon = 0, const double* lat = nullptr) {
   static sky::EphemerisInfo info;
   static bool open = false;
   if (!open) {
@@ -79,14 +80,20 @@ inline sky::PositionRequest open_sky(bool geometric = false) {
     open = true;
   }
   sky::Observer o;
-  o.geometric = geometric;
+  if (lat) {
+    o.topocentric = true;
+    o.lon_east_deg = lon;
+    o.lat_deg = *lat;
+  }
   return sky::position_request(info, o);
 }
 
-// Scale values of the seven bodies' sky positions (apparent, geocentric, ΔT
-// model) at local time hh:mm, east longitude lon, on a civil date.
-inline std::array<double, 7> scale_at(int y, int m, int d, int hh, int mm, double lon) {
-  const sky::PositionRequest r = open_sky();
+// Scale values of the seven bodies' sky positions (apparent, ΔT model) at
+// local time hh:mm, east longitude lon, on a civil date; topocentric when
+// lat is given.
+inline std::array<double, 7> scale_at(int y, int m, int d, int hh, int mm, double lon,
+                                      const double* lat = nullptr) {
+  const sky::PositionRequest r = open_sky(lon, lat);
   const double ut = sky::ut_of_local_time(calendar::calendar_to_jd(y, m, d), hh, mm, lon);
   sky::SkyPositions p;
   sky::sky_positions(r, sky::tt_of_ut(sky::DeltaT{}, ut), p);

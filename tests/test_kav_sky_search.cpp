@@ -3,6 +3,7 @@
 // out); --any-time finds the minutes at which the Moon enters and leaves its
 // stretch; and the filtered search writes, byte for byte, what the
 // straightforward loop over every date writes.
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "kav_sky_support.h"
@@ -34,34 +35,50 @@ struct RoundTrip {
   double lon;
   const char* date;   // as the CSV writes it
   bool classic_fits;  // expected classic verdict on that date
+  double lat;         // topocentric when not NaN
 };
 
 TEST(KavSkySearch, HoroscopesFromTheSkyOfADateAreFoundOnThatDate) {
   // With 1 degree of tolerance and stretches of +-0.02 on the scale (about
   // +-0.6 degrees): at 1000 ΔT is about 27 minutes, the classic Moon at noon
   // of the day number is 5.5 h from 06:00 at 30 E (about 3 degrees of Moon):
-  // out either way; at -2000 ΔT is about 12.6 h (7 degrees of Moon).
+  // out either way; at -2000 ΔT is about 12.6 h (7 degrees of Moon). The last
+  // horoscope is made from topocentric positions and searched with --lat.
   const RoundTrip cases[] = {
-      {"1000 at dawn east", 1000, 6, 15, 6, 0, 30.0, "1000-06-15", false},
-      {"-2000 in the evening", -2000, 3, 10, 20, 0, 45.0, "-2000-03-10", false},
-      {"1900 at noon", 1900, 1, 1, 12, 0, 0.0, "1900-01-01", true},
+      {"1000 at dawn east", 1000, 6, 15, 6, 0, 30.0, "1000-06-15", false, NAN},
+      {"-2000 in the evening", -2000, 3, 10, 20, 0, 45.0, "-2000-03-10", false, NAN},
+      {"1900 at noon", 1900, 1, 1, 12, 0, 0.0, "1900-01-01", true, NAN},
+      {"-500 at night, topocentric at 36 N", -500, 9, 20, 23, 30, -5.5, "-0500-09-20", false, 36.0},
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     ASSERT_TRUE(testsupport::place_real_series(dir.path()));
-    const std::array<double, 7> v = scale_at(c.y, c.m, c.d, c.hh, c.mm, c.lon);
+    const bool topo = !std::isnan(c.lat);
+    const std::array<double, 7> v = scale_at(c.y, c.m, c.d, c.hh, c.mm, c.lon, topo ? &c.lat : nullptr);
     // The classic case: noon at longitude 0, ΔT of 1900 (-2.7 s) is nothing:
     // the stretches are widened so that the classic theory's own error fits.
     testsupport::write_file(dir.file("h.txt"), narrow_horoscope(v, c.classic_fits ? 0.05 : 0.02));
     char time[6];
     std::snprintf(time, sizeof time, "%02d:%02d", c.hh, c.mm);
-    const testsupport::ProcessResult r =
-        kav_sky({"h.txt", "--from", std::to_string(c.y - 1), "--to", std::to_string(c.y + 1), "--time", time,
-                 "--lon", std::to_string(c.lon), "--tolerance", "1", "--csv", "o.csv", "--quiet"},
-                dir.path());
+    std::vector<std::string> args = {"h.txt", "--from", std::to_string(c.y - 1), "--to", std::to_string(c.y + 1),
+                                     "--time", time, "--lon", std::to_string(c.lon), "--tolerance", "1",
+                                     "--csv", "o.csv", "--json", "o.json"};
+    if (topo) args.insert(args.end(), {"--lat", std::to_string(c.lat)});
+    const testsupport::ProcessResult r = kav_sky(args, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "no progress bar when standard error is no terminal";
     const auto rows = csv_rows(testsupport::read_file(dir.file("o.csv")));
+    // The JSON holds the same records under its header, and the summary.
+    const nlohmann::json j = nlohmann::json::parse(testsupport::read_file(dir.file("o.json")));
+    ASSERT_EQ(j["dates"].size() + 1, rows.size());
+    EXPECT_EQ(j["header"]["tolerance"], "1 deg at both ends of every stretch");
+    EXPECT_EQ(j["summary"]["dates_listed"], rows.size() - 1);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      EXPECT_EQ(j["dates"][i - 1]["date"], rows[i][kDate]);
+      EXPECT_EQ(j["dates"][i - 1]["order"], rows[i][kOrder]);
+      EXPECT_NEAR(j["dates"][i - 1]["moon"].get<double>(), std::stod(rows[i][4]), 1e-9);
+    }
     const auto* row = row_of(rows, c.date);
     ASSERT_NE(row, nullptr) << r.out;
     EXPECT_EQ((*row)[kSky], "1");
