@@ -1,0 +1,40 @@
+// kav_sky's command line: the settings of a run and their parsing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kavsky {
+
+enum class Theory { Sky, Classic, Both };
+
+struct Settings {
+  std::string horoscope = "input.txt";
+  int from_year = -3000, to_year = 1999;  // astronomical years, Julian calendar
+  int hour = 12, minute = 0;              // local mean time (0:00 .. 24:00)
+  double lon_deg = 0;                     // east longitude, -180 .. 180
+  std::optional<double> lat_deg;          // set: topocentric
+  double height_m = 0;
+  std::optional<double> delta_t_s;        // set: fixed Delta T, seconds
+  double tolerance_deg = 5;
+  double tolerance_rad = 0;               // what the stretch tests use
+  Theory theory = Theory::Both;
+  bool theory_given = false;              // --theory on the command line
+  bool geometric = false, any_time = false, moshier = false, quiet = false;
+  bool every_day = false;                 // the straightforward loop, no day filter
+  std::string ephe_path, jpl_file, series_file, csv_file, json_file;
+  bool positions = false;                 // --positions DATE instead of the search
+  std::int32_t pos_year = 0, pos_month = 0, pos_day = 0;
+  std::string command_line;               // the run as typed, for the report header
+};
+
+// Parses argv into s. Returns -1 when the program is to run; otherwise the
+// exit status after --help or --version (0, text on standard output) or a
+// usage error (2, one line on standard error).
+int parse_options(int argc, char** argv, Settings& s);
+
+// "-0500-03-04" style: a sign for years before 0, four digits at least.
+std::string date_text(std::int32_t year, std::int32_t month, std::int32_t day);
+
+}  // namespace kavsky

@@ -1,0 +1,262 @@
+#include "sky/kav_sky_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "calendar/date.h"
+#include "common/constants.h"
+#include "ephemeris/geocentric.h"
+#include "search/motion.h"
+#include "sky/any_time.h"
+#include "sky/sky_motion.h"
+#include "zodiac/check.h"
+#include "zodiac/day_filter.h"
+
+namespace kavsky {
+namespace {
+
+using sky::kSlotOfBody;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNever = std::numeric_limits<double>::infinity();
+// Whole days on which the classic motion bounds hold (search/motion.h).
+constexpr double kClassicFirstDay = 625500.0, kClassicLastDay = 2451545.0;
+
+bool inside(const Context& c, int slot, double lon_rad) {
+  double lower = c.p.lower_rad[slot - 1], upper = c.p.upper_rad[slot - 1];
+  return zodiac::arc_contains(lon_rad, lower, upper, c.tolerance_rad) == 1;
+}
+
+// One theory's seven longitudes on a date, and whether all are inside.
+struct Seven {
+  std::array<double, 7> deg{};
+  bool fits = true;
+};
+
+void classic_seven(const Context& c, double day, Seven& s) {
+  ephemeris::GeocentricDay g;
+  ephemeris::begin_day(g, day);
+  s.fits = true;
+  for (int b = 0; b < 7; ++b) {
+    const ephemeris::Longitude lon = ephemeris::geocentric_longitude(g, kSlotOfBody[b]);
+    s.deg[b] = lon.deg;
+    s.fits = inside(c, kSlotOfBody[b], lon.rad) && s.fits;
+  }
+}
+
+void sky_seven(const Context& c, double ut, Seven& s) {
+  sky::SkyPositions pos;
+  sky::sky_positions(c.request, sky::tt_of_ut(c.delta_t, ut), pos);
+  s.fits = true;
+  for (int b = 0; b < 7; ++b) {
+    s.deg[b] = pos.lon_deg[b];
+    s.fits = inside(c, kSlotOfBody[b], pos.lon_deg[b] * kav::kDegToRad) && s.fits;
+  }
+}
+
+int minute_of_day(double ut, double day_start_ut) {
+  return static_cast<int>(std::lround((ut - day_start_ut) * 1440.0));
+}
+
+// The body farthest outside its stretch, and by how much (degrees > 0).
+void farthest_out(const Context& c, const Seven& s, DateRecord& r) {
+  double worst = 0;
+  for (int b = 0; b < 7; ++b) {
+    const double m = margin_deg(c, kSlotOfBody[b], s.deg[b]);
+    if (m < worst) {
+      worst = m;
+      r.decides_body = b;
+    }
+  }
+  r.decides_deg = -worst;
+}
+
+// Examines a date completely by every theory computed; true when it is listed.
+bool evaluate(const Context& c, double jd0, DateRecord& r) {
+  Seven sky, classic;
+  r = DateRecord{};
+  if (c.sky) {
+    double ut = sky::ut_of_local_time(jd0, c.hour, c.minute, c.lon_deg);
+    if (c.any_time) {
+      const double start = sky::ut_of_local_time(jd0, 0, 0, c.lon_deg);
+      const double end = sky::ut_of_local_time(jd0, 24, 0, c.lon_deg);
+      const sky::Window w = sky::fitting_window(c.p, c.tolerance_rad, c.request, c.delta_t, start, end);
+      if (w.found) {
+        ut = 0.5 * (w.first_ut + w.last_ut);
+        r.window_first_min = minute_of_day(w.first_ut, start);
+        r.window_last_min = minute_of_day(w.last_ut, start);
+      }
+      sky_seven(c, ut, sky);
+      sky.fits = w.found;
+    } else {
+      sky_seven(c, ut, sky);
+    }
+    r.sky = sky.fits;
+    r.jd_ut = ut;
+    r.has_delta_t = true;
+    r.delta_t_s = sky::delta_t_seconds(c.delta_t, ut);
+  }
+  if (c.classic) {
+    classic_seven(c, jd0 + 0.5, classic);
+    r.classic = classic.fits;
+    if (!c.sky) r.jd_ut = jd0 + 0.5;
+  }
+  if (r.sky != 1 && r.classic != 1) return false;
+  calendar::civil_date(jd0 + 0.5, r.year, r.month, r.day);
+  const Seven& shown = c.sky ? sky : classic;
+  r.lon_deg = shown.deg;
+  zodiac::SlotDoubles pos{};
+  for (int b = 0; b < 7; ++b) {
+    r.margin_deg[b] = margin_deg(c, kSlotOfBody[b], shown.deg[b]);
+    pos[kSlotOfBody[b] - 1] = shown.deg[b];
+  }
+  const zodiac::OrderVerdict v = zodiac::order_verdict(c.p, pos);
+  r.irdX = v.ird == 1 ? v.ird + v.irdD : v.ird;
+  r.avg_distance = c.p.ipr != 0 ? zodiac::mean_distance(c.p, pos) : kNaN;
+  if (c.sky && c.classic && r.sky != r.classic) farthest_out(c, r.sky ? classic : sky, r);
+  return true;
+}
+
+// The day filter of one theory, or none (every date a candidate).
+struct TheoryFilter {
+  bool on = false;
+  zodiac::DayFilter f;
+  double first = 0, last = 0;  // days on which it holds
+  // The next day, from `day` on, that this theory may fit (kNever: never).
+  bool holds(double day) const { return on && day >= first && day <= last; }
+  double next(double day) const {
+    if (!holds(day)) return day;
+    return std::min(std::max(day, zodiac::next_candidate(f)), last + 1.0);
+  }
+};
+
+}  // namespace
+
+const char* order_text(std::int32_t irdX) {
+  switch (irdX) {
+    case 0: return "precise";
+    case 1: return "within-1.5";
+    case 11: return "different";
+    default: return "undetermined";
+  }
+}
+
+double margin_deg(const Context& c, int slot, double lon_deg) {
+  const zodiac::Stretch s = zodiac::widened_stretch(c.p.lower_rad[slot - 1], c.p.upper_rad[slot - 1],
+                                                    c.tolerance_rad);
+  if (s.whole) return kNaN;
+  auto forward = [](double from, double to) {
+    double d = std::fmod(to - from, kav::kTwoPi);
+    return d < 0 ? d + kav::kTwoPi : d;
+  };
+  const double lon = lon_deg * kav::kDegToRad;
+  const double len = s.empty ? 0.0 : forward(s.lower, s.upper);
+  const double d = forward(s.lower, lon);
+  const double m = d <= len ? std::min(d, len - d) : -std::min(d - len, kav::kTwoPi - d);
+  return m * kav::kRadToDeg;
+}
+
+void date_positions(const Context& c, double jd0, DatePositions& out) {
+  out = DatePositions{};
+  if (c.sky) {
+    out.jd_ut = sky::ut_of_local_time(jd0, c.hour, c.minute, c.lon_deg);
+    out.delta_t_s = sky::delta_t_seconds(c.delta_t, out.jd_ut);
+    out.jd_tt = sky::tt_of_ut(c.delta_t, out.jd_ut);
+    sky::SkyPositions pos;
+    sky::sky_positions(c.request, out.jd_tt, pos);
+    out.sky_deg = pos.lon_deg;
+  }
+  if (c.classic) {
+    Seven s;
+    out.classic_day = jd0 + 0.5;
+    classic_seven(c, out.classic_day, s);
+    out.classic_deg = s.deg;
+  }
+}
+
+void search(const Context& c, Sink& sink, bool every_day) {
+  const double first_day = c.first_jd0 + 0.5, last_day = c.last_jd0 + 0.5;
+  const double span = last_day - first_day + 1.0;
+  DateRecord r;
+  constexpr double kProgressEvery = 20000.0;  // days between progress reports
+  double next_progress = first_day;
+  auto progress = [&](double day) {
+    if (day < next_progress) return;
+    sink.progress((day - first_day) / span, day - first_day);
+    next_progress = day + kProgressEvery;
+  };
+  if (every_day) {
+    for (double day = first_day; day <= last_day; day += 1.0) {
+      progress(day);
+      if (evaluate(c, day - 0.5, r)) sink.date(r);
+    }
+    sink.progress(1.0, span);
+    return;
+  }
+
+  // Each theory's filter passes over the days on which it certainly does not
+  // fit; a date is examined when either theory may fit.
+  const double ones[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 1};
+  TheoryFilter sky_filter, classic_filter;
+  if (c.sky) {
+    zodiac::MotionBound bounds[zodiac::kSlots];
+    double reach[zodiac::kSlots];
+    if (c.any_time)
+      sky::any_time_bounds(bounds, reach);
+    else
+      sky::fixed_instant_bounds(bounds);
+    // The bounds carry their margin already.
+    zodiac::start_filter(sky_filter.f, c.p, c.tolerance_rad, bounds, 1.0, ones, first_day);
+    if (c.any_time) zodiac::set_reach(sky_filter.f, reach, 1.0);
+    sky_filter.on = true;
+    sky_filter.first = first_day;
+    sky_filter.last = last_day;
+  }
+  if (c.classic) {
+    classic_filter.first = std::max(first_day, kClassicFirstDay);
+    classic_filter.last = std::min(last_day, kClassicLastDay);
+    if (classic_filter.first <= classic_filter.last) {
+      zodiac::start_filter(classic_filter.f, c.p, c.tolerance_rad, search::kClassicMotion,
+                           search::kMotionMargin,
+                           search::kClassicCost, classic_filter.first);
+      classic_filter.on = true;
+    }
+  }
+  double day = first_day;
+  while (day <= last_day) {
+    const double sky_next = c.sky ? sky_filter.next(day) : kNever;
+    const double classic_next = c.classic ? classic_filter.next(day) : kNever;
+    const double next = std::min(sky_next, classic_next);
+    if (next > day) {
+      day = next;
+      continue;
+    }
+    progress(day);
+    bool may = false;
+    if (sky_next == day) {
+      sky::SkyPositions pos;
+      sky::sky_positions(c.request,
+                         sky::tt_of_ut(c.delta_t, sky::ut_of_local_time(day - 0.5, c.hour, c.minute, c.lon_deg)),
+                         pos);
+      may = zodiac::may_fit(sky_filter.f, day, [&](std::int32_t slot) {
+        const int b = static_cast<int>(std::find(kSlotOfBody.begin(), kSlotOfBody.end(), slot) -
+                                       kSlotOfBody.begin());
+        return pos.lon_deg[b] * kav::kDegToRad;
+      });
+    }
+    if (classic_next == day && !classic_filter.holds(day)) {
+      may = true;  // outside the span of the classic bounds: every date is examined
+    } else if (classic_next == day) {
+      ephemeris::GeocentricDay g;
+      ephemeris::begin_day(g, day);
+      may = zodiac::may_fit(classic_filter.f, day,
+                            [&](std::int32_t slot) { return ephemeris::geocentric_longitude(g, slot).rad; }) ||
+            may;
+    }
+    if (may && evaluate(c, day - 0.5, r)) sink.date(r);
+    day += 1.0;
+  }
+  sink.progress(1.0, span);
+}
+
+}  // namespace kavsky
