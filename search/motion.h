@@ -2,6 +2,7 @@
 // for the day filter of kavex (zodiac/day_filter.h).
 #pragma once
 
+#include "search/span.h"
 #include "zodiac/day_filter.h"
 #include "zodiac/slots.h"
 
@@ -9,8 +10,11 @@ namespace search {
 
 // Measured over every whole day from 625500 to 2451545 (the 50-century
 // span), by slot; degrees. Made by tools/measure_classic_motion; the test
-// MotionBounds measures them again.
+// MotionBounds measures them again. They hold for whole days of that span
+// only.
 extern const zodiac::MotionBound kClassicMotion[zodiac::kSlots];
+inline constexpr double kClassicMotionFirstDay = kSpan50.first_day;
+inline constexpr double kClassicMotionLastDay = kSpan50.last_day;
 
 // Factor on the bounds in the filter. The table holds the largest motion
 // over every whole day of the span, and the filter is used on whole days of

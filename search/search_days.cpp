@@ -21,8 +21,8 @@ namespace search {
 
 void search_days(Run& run, const SearchSpan& span, double first_day, double last_day) {
   // The motion bounds hold for whole days of the 50-century span only.
-  if (first_day != std::floor(first_day) || first_day < kSpan50.first_day ||
-      last_day > kSpan50.last_day)
+  if (first_day != std::floor(first_day) || first_day < kClassicMotionFirstDay ||
+      last_day > kClassicMotionLastDay)
     return search_days_reference(run, span, first_day, last_day);
   zodiac::DayFilter f;
   zodiac::start_filter(f, run, kav::dopusk, kClassicMotion, kMotionMargin, kClassicCost, first_day);

@@ -19,8 +19,6 @@ namespace {
 using sky::kSlotOfBody;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kNever = std::numeric_limits<double>::infinity();
-// Whole days on which the classic motion bounds hold (search/motion.h).
-constexpr double kClassicFirstDay = 625500.0, kClassicLastDay = 2451545.0;
 
 bool inside(const Context& c, int slot, double lon_rad) {
   double lower = c.p.lower_rad[slot - 1], upper = c.p.upper_rad[slot - 1];
@@ -213,8 +211,8 @@ void search(const Context& c, Sink& sink, bool every_day) {
     sky_filter.last = last_day;
   }
   if (c.classic) {
-    classic_filter.first = std::max(first_day, kClassicFirstDay);
-    classic_filter.last = std::min(last_day, kClassicLastDay);
+    classic_filter.first = std::max(first_day, search::kClassicMotionFirstDay);
+    classic_filter.last = std::min(last_day, search::kClassicMotionLastDay);
     if (classic_filter.first <= classic_filter.last) {
       zodiac::start_filter(classic_filter.f, c.p, c.tolerance_rad, search::kClassicMotion,
                            search::kMotionMargin,

@@ -23,7 +23,7 @@ TEST_P(MotionBounds, NoBodyMovesFurtherThanRecordedOverTheWholeSpan) {
   testsupport::Sandbox box;
   if (!testsupport::load_real_series()) GTEST_SKIP() << "SERIES85 not available";
   constexpr int kParts = 4;
-  const double first = search::kSpan50.first_day, last = search::kSpan50.last_day;
+  const double first = search::kClassicMotionFirstDay, last = search::kClassicMotionLastDay;
   const double part = std::ceil((last - first) / kParts);
   const double from = first + GetParam() * part;
   const double to = std::min(last, from + part + zodiac::kBoundSpanDays[zodiac::kBoundSpans - 1]);
