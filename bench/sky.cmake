@@ -3,3 +3,8 @@
 add_executable(kav_sky_straightforward kav_sky_straightforward.cpp)
 target_link_libraries(kav_sky_straightforward PRIVATE kav_sky_core)
 target_include_directories(kav_sky_straightforward PRIVATE ${PROJECT_SOURCE_DIR})
+
+# Positions computed by the day filter at one instant and over whole days.
+add_executable(sky_filter_cost sky_filter_cost.cpp)
+target_link_libraries(sky_filter_cost PRIVATE kav_sky_core)
+target_include_directories(sky_filter_cost PRIVATE ${PROJECT_SOURCE_DIR})

@@ -17,7 +17,7 @@ namespace {
 constexpr double kSlack = 1e-6;
 // Splits where the motion taken as uniform crosses a limit; after this many
 // on one path, in the middle (a bound on the work whatever the motion).
-constexpr int kGuessedSplits = 5;
+constexpr int kGuessedSplits = 8;
 
 struct Sample {
   int minute = 0;

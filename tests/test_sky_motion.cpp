@@ -46,22 +46,28 @@ std::array<std::vector<double>, kBodies> series(const sky::PositionRequest& r, d
 
 // Thirty years at epochs from near the start of the files' coverage to near
 // its end, on the grid of the measurement (0h TT): no entry above the table.
+// The longitudes are followed across the turns by summing daily changes from
+// the first day given, which is another day here than in the measurement:
+// the sums agree to about 1e-9 degrees.
+constexpr double kSumRounding = 1e-6;
+// (Off the grid, at other hours, the largest motions differ in the sixth
+// digit; the margin of the bounds covers that, as the next test shows.)
 TEST_F(SkyMotion, DayToDayStaysWithinTheTablesAtEveryEpoch) {
   sky::Observer apparent, geometric;
   geometric.geometric = true;
   const int epochs[] = {-12900, -5400, -3000, -500, 1970, 16700};
   for (const int y : epochs) {
-    const double first = calendar::calendar_to_jd(y, 1, 1) + 0.5;
-    const double last = calendar::calendar_to_jd(y + 29, 12, 31) + 0.5;
+    const double first = calendar::calendar_to_jd(y, 1, 1);  // midnight, JD n + 0.5
+    const double last = calendar::calendar_to_jd(y + 29, 12, 31);
     zodiac::MotionBound m[zodiac::kSlots] = {};
     sky::measure_motion_bounds(sky::position_request(info_, apparent), first, last, m);
     sky::measure_motion_bounds(sky::position_request(info_, geometric), first, last, m);
     for (int b = 0; b < kBodies; ++b) {
       const int s = sky::kSlotOfBody[b] - 1;
       for (int i = 0; i < zodiac::kBoundSpans; ++i) {
-        EXPECT_LE(m[s].forward[i], sky::kSkyMotion[s].forward[i]) << sky::kBodyName[b] << " " << y << ", "
+        EXPECT_LE(m[s].forward[i], sky::kSkyMotion[s].forward[i] + kSumRounding) << sky::kBodyName[b] << " " << y << ", "
                                                                   << zodiac::kBoundSpanDays[i] << " days";
-        EXPECT_LE(m[s].backward[i], sky::kSkyMotion[s].backward[i]) << sky::kBodyName[b] << " " << y << ", "
+        EXPECT_LE(m[s].backward[i], sky::kSkyMotion[s].backward[i] + kSumRounding) << sky::kBodyName[b] << " " << y << ", "
                                                                     << zodiac::kBoundSpanDays[i] << " days";
       }
       // A measure that ran: thirty years reach at least half of the
