@@ -148,6 +148,12 @@ Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const Pos
     scan.backward[b] = max_rate_deg_per_minute(b, false) * kav::kDegToRad;
   }
   const int minutes = static_cast<int>(std::lround((day_end_ut - day_start_ut) * 1440.0));
+  if (std::none_of(scan.tested, scan.tested + kBodies, [](bool t) { return t; })) {
+    w.found = true;  // every stretch the whole circle: all day, no position needed
+    w.first_ut = day_start_ut;
+    w.last_ut = day_start_ut + minutes / 1440.0;
+    return w;
+  }
   Sample start, end;
   scan.evaluate(0, start);
   scan.record(0, 0, start.all);

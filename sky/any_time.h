@@ -31,8 +31,10 @@ struct Window {
 // crossing is split where the body's motion, taken as uniform, crosses the
 // limit (the first such limit), or in the middle after a few splits, down to
 // adjacent minutes. The ends of the day decide most dates (2 positions); a
-// crossing costs about 2 to 4 more. A body with an empty widened stretch
-// never fits. evaluations (may be null) gets the positions computed added.
+// crossing costs about 3 to 6 more (the topocentric Moon's motion is less
+// uniform). A body with an empty widened stretch never fits; with every
+// stretch the whole circle the whole day fits, and no position is computed.
+// evaluations (may be null) gets the positions computed added.
 Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const PositionRequest& request,
                       const DeltaT& delta_t, double day_start_ut, double day_end_ut,
                       long* evaluations = nullptr);
