@@ -12,7 +12,7 @@
 //
 // The search tests one instant a date, at a local time: consecutive tested
 // instants lie one day apart in UT, and in TT apart by one day plus the
-// change of Delta T, under 0.3 s a day even at -13000 (a relative 3e-6), and
+// change of Delta T, under 0.3 s a day even at -13000 (a relative 4e-6), and
 // off the 0h TT grid of the measurement by a fixed share of the day. Over
 // eleven million days every phase of the motions is met many times over; the
 // margin kMotionMargin covers both.

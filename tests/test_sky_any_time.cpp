@@ -141,7 +141,9 @@ TEST_F(SkyAnyTime, WindowsOpenAndCloseWhereTheStretchesWereMade) {
       EXPECT_NEAR(minute_of(d, w.last_ut), c.last, 1) << c.what;
     }
     EXPECT_LE(evaluations, 24) << c.what;  // a few splits, then halves
-    if (c.moon_starts == -2) EXPECT_EQ(evaluations, 0) << c.what;
+    if (c.moon_starts == -2) {
+      EXPECT_EQ(evaluations, 0) << c.what;
+    }
     std::printf("%s: %ld positions\n", c.what, evaluations);
   }
 }
