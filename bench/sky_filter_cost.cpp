@@ -2,7 +2,10 @@
 // -3000..1999, at one instant a date (12:00 at Greenwich) and over whole
 // days (--any-time, with sky::fitting_window on the dates the filter lets
 // through): the part of kav_sky's cost that --any-time changes.
-//   sky_filter_cost FILE   (kavex's input.txt layout, read as by kav_sky_straightforward)
+//   sky_filter_cost FILE [--every-date]
+// FILE in kavex's input.txt layout, read as by kav_sky_straightforward.
+// --every-date: also the whole-day windows of every date, without the filter
+// (a check of the filter's whole-day bounds: the same count must come out).
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -19,6 +22,15 @@
 #include "zodiac/verdict.h"
 
 namespace {
+
+void every_date(const zodiac::Prepared& p, const sky::PositionRequest& request) {
+  const sky::DeltaT delta_t;
+  const double first = calendar::calendar_to_jd(-3000, 1, 1), last = calendar::calendar_to_jd(1999, 12, 31);
+  long fit = 0, positions = 0;
+  for (double day = first; day <= last; day += 1.0)
+    fit += sky::fitting_window(p, kav::dopusk, request, delta_t, day, day + 1.0, &positions).found;
+  std::printf("every date: fit %7ld, positions %8ld\n", fit, positions);
+}
 
 void run(const zodiac::Prepared& p, const sky::PositionRequest& request, bool any_time) {
   const sky::DeltaT delta_t;
@@ -83,6 +95,7 @@ int main(int argc, char** argv) {
     const sky::PositionRequest request = sky::position_request(info, sky::Observer{});
     run(p, request, false);
     run(p, request, true);
+    if (argc > 2 && std::string(argv[2]) == "--every-date") every_date(p, request);
   } catch (const io::Stop& s) {
     std::fprintf(stderr, "%s\n", s.text.c_str());
     return 1;
