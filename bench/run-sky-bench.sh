@@ -8,7 +8,8 @@
 #  - kav_sky over the same 50 centuries with both theories, on each horoscope of
 #    bench/horoscopes/ and on examples/input.txt, and with --any-time;
 # then the ratios (straightforward / kav_sky, --any-time / kav_sky) and peak memory.
-# Until the kav_sky target exists only the straightforward loop is timed.
+# Until the kav_sky target exists only the straightforward loop is timed;
+# KAV_SKY=PATH times that kav_sky instead of the one built here.
 # Usage: bench/run-sky-bench.sh [RUNS]   (median of RUNS runs, default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,17 +17,16 @@ runs="${1:-3}"
 b="$PWD/build-bench-sky"
 cmake -S . -B "$b" -DCMAKE_BUILD_TYPE=Release -DKAV_BUILD_BENCH=ON -DKAV_BUILD_TESTS=OFF >/dev/null
 targets="kav_sky_straightforward series85"
-have_kav_sky=0
 if cmake --build "$b" --target help | grep -qw kav_sky; then
   targets="$targets kav_sky"
-  have_kav_sky=1
 fi
 cmake --build "$b" -j2 --target $targets >/dev/null
-kav_sky="$(find "$b" -type f -name kav_sky -perm -u+x | head -n 1)"
+kav_sky="${KAV_SKY:-$(find "$b" -type f -name kav_sky -perm -u+x | head -n 1)}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cp "$b/SERIES85" "$work/SERIES85"   # the classic theory reads it from the working folder
+cp "$b/SERIES85" "$work/SERIES85"   # the classic theory reads it from the working folder,
+                                    # beside the horoscope (copied there too)
 
 # median wall seconds of a command run in $work: median_time CMD...
 # (the peak memory of the last run, in KB, is left in $work/peak)
@@ -44,14 +44,15 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}'; 
 straight="$(median_time "$b/bench/kav_sky_straightforward" "$PWD/examples/input.txt" -3000 1999)"
 printf 'straightforward loop, -3000..1999: %ss, peak %s KB (%s)\n' "$straight" "$(cat "$work/peak")" \
        "$(cat "$work/console.txt")"
-if [ "$have_kav_sky" = 0 ] || [ -z "$kav_sky" ]; then
+if [ -z "$kav_sky" ]; then
   echo "kav_sky is not built here yet: only the straightforward loop was timed"
   exit 0
 fi
 
 printf '%-26s %9s %9s %9s %10s %9s %9s\n' horoscope kav_sky "peak KB" any-time "peak KB" "straight/" "any/"
 for h in bench/horoscopes/*.txt examples/input.txt; do
-  f="$PWD/$h"
+  f="$work/$(basename "$h")"
+  cp "$h" "$f"
   fast="$(median_time "$kav_sky" "$f" --from -3000 --to 1999 --theory both --quiet)"
   kb="$(cat "$work/peak")"
   any="$(median_time "$kav_sky" "$f" --from -3000 --to 1999 --theory both --quiet --any-time)"
