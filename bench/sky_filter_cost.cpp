@@ -2,11 +2,14 @@
 // -3000..1999, at one instant a date (12:00 at Greenwich) and over whole
 // days (--any-time, with sky::fitting_window on the dates the filter lets
 // through): the part of kav_sky's cost that --any-time changes.
-//   sky_filter_cost FILE [--every-date]
+//   sky_filter_cost FILE [--every-date | --lat DEG]
 // FILE in kavex's input.txt layout, read as by kav_sky_straightforward.
 // --every-date: also the whole-day windows of every date, without the filter
 // (a check of the filter's whole-day bounds: the same count must come out).
+// --lat DEG: topocentric positions at that latitude on the Greenwich
+// meridian, with the bounds that allow for the parallax.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,14 +35,14 @@ void every_date(const zodiac::Prepared& p, const sky::PositionRequest& request) 
   std::printf("every date: fit %7ld, positions %8ld\n", fit, positions);
 }
 
-void run(const zodiac::Prepared& p, const sky::PositionRequest& request, bool any_time) {
+void run(const zodiac::Prepared& p, const sky::PositionRequest& request, bool any_time, bool topocentric) {
   const sky::DeltaT delta_t;
   zodiac::MotionBound bounds[zodiac::kSlots];
   double reach[zodiac::kSlots], ones[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 1};
   const double first = calendar::calendar_to_jd(-3000, 1, 1), last = calendar::calendar_to_jd(1999, 12, 31);
   zodiac::DayFilter f;
-  if (any_time) sky::any_time_bounds(bounds, reach, false);
-  else sky::fixed_instant_bounds(bounds, false);
+  if (any_time) sky::any_time_bounds(bounds, reach, topocentric);
+  else sky::fixed_instant_bounds(bounds, topocentric);
   zodiac::start_filter(f, p, kav::dopusk, bounds, 1.0, ones, first);
   if (any_time) zodiac::set_reach(f, reach, 1.0);
   long tested = 0, candidates = 0, fit = 0, window_positions = 0;
@@ -92,9 +95,14 @@ int main(int argc, char** argv) {
     for (int b = 0; b < sky::kBodies; ++b) zodiac::prepare_body(p, sky::kSlotOfBody[b], v[0][b], v[1][b], v[2][b]);
     sky::EphemerisInfo info;
     sky::open_ephemeris(sky::EphemerisChoice{}, info);
-    const sky::PositionRequest request = sky::position_request(info, sky::Observer{});
-    run(p, request, false);
-    run(p, request, true);
+    sky::Observer observer;
+    if (argc > 3 && std::string(argv[2]) == "--lat") {
+      observer.topocentric = true;
+      observer.lat_deg = std::atof(argv[3]);
+    }
+    const sky::PositionRequest request = sky::position_request(info, observer);
+    run(p, request, false, observer.topocentric);
+    run(p, request, true, observer.topocentric);
     if (argc > 2 && std::string(argv[2]) == "--every-date") every_date(p, request);
   } catch (const io::Stop& s) {
     std::fprintf(stderr, "%s\n", s.text.c_str());
