@@ -1,33 +1,171 @@
-// Every minute of the day in turn: slow, plainly right.
 #include "sky/any_time.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/constants.h"
 #include "sky/sky_motion.h"
 #include "zodiac/check.h"
+#include "zodiac/day_filter.h"
 
 namespace sky {
+namespace {
+
+// Room left for rounding when a span is decided whole (radians): the
+// stretch's limits are normalised with the single-precision turn, 1.7e-7
+// above the double one.
+constexpr double kSlack = 1e-6;
+// Splits where the motion taken as uniform crosses a limit; after this many
+// on one path, in the middle (a bound on the work whatever the motion).
+constexpr int kGuessedSplits = 8;
+
+struct Sample {
+  int minute = 0;
+  double lon[kBodies]{};  // radians, [0, 2 pi)
+  bool inside[kBodies]{};
+  bool all = false;
+};
+
+enum class Span { Inside, Outside, Open };
+
+struct Scan {
+  const zodiac::Prepared* p;
+  double tolerance;
+  const PositionRequest* request;
+  const DeltaT* delta_t;
+  double day_start;
+  zodiac::Stretch stretch[kBodies];
+  bool tested[kBodies];  // whole-circle stretches always hold
+  double forward[kBodies], backward[kBodies];  // radians a minute
+  long evaluations = 0;
+  bool found = false, done = false;
+  int first = 0, last = 0;
+
+  void evaluate(int minute, Sample& s) {
+    SkyPositions pos;
+    sky_positions(*request, tt_of_ut(*delta_t, day_start + minute / 1440.0), pos);
+    ++evaluations;
+    s.minute = minute;
+    s.all = true;
+    for (int b = 0; b < kBodies; ++b) {
+      const int slot = kSlotOfBody[b] - 1;
+      double a = pos.lon_deg[b] * kav::kDegToRad, lower = p->lower_rad[slot], upper = p->upper_rad[slot];
+      s.lon[b] = a;
+      s.inside[b] = zodiac::arc_contains(a, lower, upper, tolerance) != 0;
+      s.all = s.all && s.inside[b];
+    }
+  }
+
+  // Minutes lo .. hi all fit or all do not.
+  void record(int lo, int hi, bool fits) {
+    if (lo > hi || done) return;
+    if (fits) {
+      if (!found) first = lo;
+      found = true;
+      last = hi;
+    } else if (found) {
+      done = true;
+    }
+  }
+
+  // Can body b, between samples a and c, be inside all along, outside all
+  // along, or either?
+  Span span(int b, const Sample& a, const Sample& c) const {
+    const double h = c.minute - a.minute;
+    const double d = std::remainder(c.lon[b] - a.lon[b], kav::kTwoPi);
+    // Where the body may be, from a.lon: no further than its rates allow from
+    // either end.
+    const double lo = std::max(-backward[b] * h, d - forward[b] * h);
+    const double hi = std::min(forward[b] * h, d + backward[b] * h);
+    if (lo > hi) return Span::Open;  // faster than the bounds: decide minute by minute
+    const zodiac::Stretch& st = stretch[b];
+    double width = st.upper - st.lower;
+    if (width < 0) width += kav::kTwoPi;
+    double start = std::fmod(a.lon[b] + lo - st.lower, kav::kTwoPi);
+    if (start < 0) start += kav::kTwoPi;
+    if (start + (hi - lo) <= width - kSlack) return Span::Inside;
+    if (start > width + kSlack && start + (hi - lo) < kav::kTwoPi - kSlack) return Span::Outside;
+    return Span::Open;
+  }
+
+  // Where body b, moving uniformly from a to c, first crosses a limit of its
+  // stretch (minutes), or -1.
+  double crossing(int b, const Sample& a, const Sample& c) const {
+    const double d = std::remainder(c.lon[b] - a.lon[b], kav::kTwoPi);
+    if (d == 0) return -1;
+    double best = -1;
+    for (const double limit : {stretch[b].lower, stretch[b].upper}) {
+      const double s = std::remainder(limit - a.lon[b], kav::kTwoPi);
+      if (s / d < 0 || s / d > 1) continue;
+      const double x = a.minute + s / d * (c.minute - a.minute);
+      if (best < 0 || x < best) best = x;
+    }
+    return best;
+  }
+
+  // The minutes after a up to c, in order; a is recorded already.
+  void visit(const Sample& a, const Sample& c, int guessed) {
+    if (done) return;
+    bool all_inside = true, any_outside = false;
+    double guess = -1;
+    for (int b = 0; b < kBodies && !any_outside; ++b) {
+      if (!tested[b]) continue;
+      const Span s = span(b, a, c);
+      any_outside = s == Span::Outside;
+      if (s == Span::Open) {
+        all_inside = false;
+        const double x = crossing(b, a, c);
+        if (x >= 0 && (guess < 0 || x < guess)) guess = x;
+      }
+    }
+    if (any_outside || all_inside || c.minute - a.minute == 1) {
+      record(a.minute + 1, c.minute - 1, !any_outside);
+      record(c.minute, c.minute, c.all);
+      return;
+    }
+    int m = (a.minute + c.minute) / 2;
+    if (guess >= 0 && guessed < kGuessedSplits) m = static_cast<int>(std::lround(guess));
+    m = std::clamp(m, a.minute + 1, c.minute - 1);
+    Sample mid;
+    evaluate(m, mid);
+    visit(a, mid, guessed + 1);
+    visit(mid, c, guessed + 1);
+  }
+};
+
+}  // namespace
 
 Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const PositionRequest& request,
-                      const DeltaT& delta_t, double day_start_ut, double day_end_ut) {
+                      const DeltaT& delta_t, double day_start_ut, double day_end_ut, long* evaluations) {
+  Scan scan{&p, tolerance_rad, &request, &delta_t, day_start_ut, {}, {}, {}, {}};
   Window w;
-  const int minutes = static_cast<int>(std::lround((day_end_ut - day_start_ut) * 1440.0));
-  SkyPositions pos;
-  for (int k = 0; k <= minutes; ++k) {
-    const double ut = day_start_ut + k / 1440.0;
-    sky_positions(request, tt_of_ut(delta_t, ut), pos);
-    bool all = true;
-    for (int b = 0; b < kBodies && all; ++b) {
-      const int s = kSlotOfBody[b] - 1;
-      double lon = pos.lon_deg[b] * kav::kDegToRad, lower = p.lower_rad[s], upper = p.upper_rad[s];
-      all = zodiac::arc_contains(lon, lower, upper, tolerance_rad) == 1;
-    }
-    if (!all) continue;
-    if (!w.found) w.first_ut = ut;
-    w.found = true;
-    w.last_ut = ut;
+  for (int b = 0; b < kBodies; ++b) {
+    const int slot = kSlotOfBody[b] - 1;
+    scan.stretch[b] = zodiac::widened_stretch(p.lower_rad[slot], p.upper_rad[slot], tolerance_rad);
+    if (scan.stretch[b].empty) return w;
+    scan.tested[b] = !scan.stretch[b].whole;
+    scan.forward[b] = max_rate_deg_per_minute(b, true) * kav::kDegToRad;
+    scan.backward[b] = max_rate_deg_per_minute(b, false) * kav::kDegToRad;
   }
+  const int minutes = static_cast<int>(std::lround((day_end_ut - day_start_ut) * 1440.0));
+  if (std::none_of(scan.tested, scan.tested + kBodies, [](bool t) { return t; })) {
+    w.found = true;  // every stretch the whole circle: all day, no position needed
+    w.first_ut = day_start_ut;
+    w.last_ut = day_start_ut + minutes / 1440.0;
+    return w;
+  }
+  Sample start, end;
+  scan.evaluate(0, start);
+  scan.record(0, 0, start.all);
+  if (minutes > 0) {
+    scan.evaluate(minutes, end);
+    scan.visit(start, end, 0);
+  }
+  if (evaluations != nullptr) *evaluations += scan.evaluations;
+  if (!scan.found) return w;
+  w.found = true;
+  w.first_ut = day_start_ut + scan.first / 1440.0;
+  w.last_ut = day_start_ut + scan.last / 1440.0;
   return w;
 }
 

@@ -1,4 +1,6 @@
-// The window of one local day in which a horoscope fits the sky.
+// Whole-day windows for the search over the local civil day (kav_sky
+// --any-time): when, within a day, do all seven bodies lie in their widened
+// stretches?
 #pragma once
 
 #include "sky/sky_ephemeris.h"
@@ -6,15 +8,35 @@
 
 namespace sky {
 
+// The first stretch of whole minutes of a day during which every body fits.
+// first_ut, last_ut: JD (UT) of its first and last minute; equal for a
+// window of one minute.
 struct Window {
   bool found = false;
-  double first_ut = 0, last_ut = 0;  // JD UT of the first and last minute at which all seven fit
+  double first_ut = 0, last_ut = 0;
 };
 
-// The minutes day_start_ut + k / 1440 (JD UT, k = 0, 1, ... up to day_end_ut)
-// at which every body of p lies in its stretch widened by tolerance_rad
-// (radians), positions as request asks, TT = UT + delta_t.
+// The first window of the day: the minutes day_start_ut + k / 1440 (JD, UT;
+// k = 0 .. the day's length in minutes, so 00:00 and 24:00 local both
+// count) at which each body is inside its stretch by zodiac::arc_contains
+// with p.lower_rad / p.upper_rad and tolerance_rad (radians), the test of
+// the search at one instant: a date that fits at a minute of its day has a
+// window, and one that fits at its tested instant has the window that holds
+// it, unless an earlier one came first. Positions from sky_positions with
+// the request, at TT = UT + Delta T.
+//
+// Each body moves continuously and no faster than max_rate_deg_per_minute
+// (sky/sky_motion.h): a span of the day whose two ends leave a body no room
+// to reach its stretch's limits is decided whole; a span that may hold a
+// crossing is split where the body's motion, taken as uniform, crosses the
+// limit (the first such limit), or in the middle after a few splits, down to
+// adjacent minutes. The ends of the day decide most dates (2 positions); a
+// crossing costs about 3 to 6 more (the topocentric Moon's motion is less
+// uniform). A body with an empty widened stretch never fits; with every
+// stretch the whole circle the whole day fits, and no position is computed.
+// evaluations (may be null) gets the positions computed added.
 Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const PositionRequest& request,
-                      const DeltaT& delta_t, double day_start_ut, double day_end_ut);
+                      const DeltaT& delta_t, double day_start_ut, double day_end_ut,
+                      long* evaluations = nullptr);
 
 }  // namespace sky

@@ -121,6 +121,7 @@ void prepare(const Settings& s, Prepared& run) {
     obs.lat_deg = s.lat_deg.value_or(0);
     obs.height_m = s.height_m;
     c.request = sky::position_request(run.info, obs);
+    c.topocentric = obs.topocentric;
     c.delta_t.fixed = s.delta_t_s.has_value();
     c.delta_t.fixed_seconds = s.delta_t_s.value_or(0);
   }

@@ -200,9 +200,9 @@ void search(const Context& c, Sink& sink, bool every_day) {
     zodiac::MotionBound bounds[zodiac::kSlots];
     double reach[zodiac::kSlots];
     if (c.any_time)
-      sky::any_time_bounds(bounds, reach);
+      sky::any_time_bounds(bounds, reach, c.topocentric);
     else
-      sky::fixed_instant_bounds(bounds);
+      sky::fixed_instant_bounds(bounds, c.topocentric);
     // The bounds carry their margin already.
     zodiac::start_filter(sky_filter.f, c.p, c.tolerance_rad, bounds, 1.0, ones, first_day);
     if (c.any_time) zodiac::set_reach(sky_filter.f, reach, 1.0);

@@ -17,6 +17,7 @@ struct Context {
   bool sky = false, classic = false;  // the theories computed
   bool any_time = false;
   sky::PositionRequest request;       // sky only
+  bool topocentric = false;           // sky positions for a place (--lat)
   sky::DeltaT delta_t;
   int hour = 12, minute = 0;          // local mean time
   double lon_deg = 0;                 // east longitude

@@ -1,14 +1,28 @@
-// Measures the largest motions of the seven bodies' sky longitudes over the
-// coverage of the installed ephemeris files, for sky/sky_motion.h:
-//   measure_sky_motion [FIRST_YEAR LAST_YEAR]    (default: the whole coverage)
-// Prints, in degrees: the largest change between consecutive days, apparent
-// and geometric, geocentric; and, over sample spans of two centuries, the
-// largest change within one day (hourly instants) and between consecutive
-// days, over two sample spans of 20 years (-3000 and 1980), for the apparent
-// geocentric bodies and for topocentric positions at latitudes 0, 30, 60.
+// Measures how far the seven bodies' sky longitudes move, and writes the
+// tables of sky/sky_motion.h:
+//   measure_sky_motion --part apparent PART_A    (each of the two may run
+//   measure_sky_motion --part geometric PART_G    at once, on its own core)
+//   measure_sky_motion OUTPUT_FILE PART_A PART_G
+// A part covers the whole coverage of the installed files, or FIRST_YEAR
+// LAST_YEAR after the part file (for trying the tool, not for the committed
+// tables). The last command writes, in degrees:
+//   - kSkyMotion: by slot, the largest forward and backward displacement
+//     from a whole day (0h TT) to any of the 1 .. kBoundSpanDays[i] whole
+//     days after, geocentric, the larger of apparent and geometric;
+//   - kParallaxDeg: the largest |topocentric - geocentric| longitude, hourly
+//     over two sample spans of 10 years (from -3000 and from 1980) at
+//     latitudes 0, 30, 60 and -45 at sea level;
+//   - kForwardPerMinuteDeg / kBackwardPerMinuteDeg: the largest forward and
+//     backward change over 10 minutes, divided by 10, over two sample spans
+//     of 2 years, geocentric apparent and geometric and topocentric apparent
+//     at those latitudes.
+// About 2.5 minutes of processor time per variant over the whole coverage
+// (swe_calc about 1.5 us a body); progress on standard error.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "calendar/date.h"
 #include "io/stop.h"
@@ -19,71 +33,167 @@ namespace {
 
 int g_argc;
 char** g_argv;
+const char* g_what = "";
 
-void print(const char* what, const std::array<double, sky::kBodies>& m) {
-  std::printf("%-34s", what);
-  for (double v : m) std::printf(" %12.8f", v);
-  std::printf("\n");
-  std::fflush(stdout);
+void progress(double share) {
+  std::fprintf(stderr, "\r%s: %5.1f %%", g_what, 100.0 * share);
+  if (share >= 1.0) std::fprintf(stderr, "\n");
 }
 
-void body() {
+void write_row(std::FILE* out, const char* name, const std::array<double, sky::kBodies>& v) {
+  std::fprintf(out, "inline constexpr std::array<double, kBodies> %s = {\n   ", name);
+  for (int b = 0; b < sky::kBodies; ++b) std::fprintf(out, " %.17g,", v[b]);
+  std::fprintf(out, "\n};\n");
+}
+
+// Whole days (0h TT) from first_year to last_year, or of the whole coverage.
+void day_range(const sky::EphemerisInfo& info, const char* first_year, const char* last_year,
+               double& first, double& last) {
+  first = info.first_tt;
+  last = info.last_tt;
+  if (first_year != nullptr) {
+    first = calendar::calendar_to_jd(std::atoi(first_year), 1, 1);
+    last = calendar::calendar_to_jd(std::atoi(last_year), 12, 31);
+  }
+  first = std::ceil(first - 0.5) + 0.5;
+  last = std::floor(last - 0.5) + 0.5;
+}
+
+// measure_sky_motion --part apparent|geometric PART_FILE [FIRST_YEAR LAST_YEAR]
+void part() {
   sky::EphemerisInfo info;
   sky::open_ephemeris(sky::EphemerisChoice{}, info);
-  double first = info.first_tt, last = info.last_tt;
-  if (g_argc == 3) {
-    first = calendar::calendar_to_jd(std::atoi(g_argv[1]), 1, 1);
-    last = calendar::calendar_to_jd(std::atoi(g_argv[2]), 12, 31);
-  }
-  first = std::floor(first) + 1.0;  // whole days inside the coverage
-  std::printf("%s %s, JD %.1f to %.1f (TT)\n", sky::kind_text(info).c_str(), info.version.c_str(),
-              first, last);
-  std::printf("%-34s", "degrees");
-  for (const char* n : sky::kBodyName) std::printf(" %12s", n);
-  std::printf("\n");
+  double first, last;
+  day_range(info, g_argc == 6 ? g_argv[4] : nullptr, g_argc == 6 ? g_argv[5] : nullptr, first, last);
+  sky::Observer observer;
+  observer.geometric = std::string(g_argv[2]) == "geometric";
+  g_what = g_argv[2];
+  zodiac::MotionBound bound[zodiac::kSlots] = {};
+  sky::measure_motion_bounds(sky::position_request(info, observer), first, last, bound, progress);
+  std::FILE* out = std::fopen(g_argv[3], "w");
+  if (out == nullptr) io::fail_line(std::string("cannot write ") + g_argv[3]);
+  std::fprintf(out, "%s %.1f %.1f\n", g_argv[2], first, last);
+  for (const auto& b : bound)
+    for (const auto* row : {b.forward, b.backward})
+      for (int i = 0; i < zodiac::kBoundSpans; ++i) std::fprintf(out, "%.17g\n", row[i]);
+  if (std::fclose(out) != 0) io::fail_line(std::string("cannot write ") + g_argv[3]);
+  sky::close_ephemeris();
+}
 
+// measure_sky_motion OUTPUT_FILE PART_FILE...
+void body() {
+  const char* output_path = g_argv[1];
+  sky::EphemerisInfo info;
+  sky::open_ephemeris(sky::EphemerisChoice{}, info);
   sky::Observer apparent, geometric;
   geometric.geometric = true;
-  std::array<double, sky::kBodies> m{};
-  sky::measure_daily_change(sky::position_request(info, apparent), first, last, m);
-  print("daily, apparent geocentric", m);
-  m = {};
-  sky::measure_daily_change(sky::position_request(info, geometric), first, last, m);
-  print("daily, geometric geocentric", m);
 
-  // Within one day, hourly, on two sample spans far apart.
-  const double spans[2][2] = {
-      {calendar::calendar_to_jd(-3000, 1, 1), calendar::calendar_to_jd(-2980, 1, 1)},
-      {calendar::calendar_to_jd(1980, 1, 1), calendar::calendar_to_jd(2000, 1, 1)}};
-  m = {};
-  for (const auto& s : spans) sky::measure_within_day(sky::position_request(info, apparent), s[0], s[1], 24, m);
-  print("within a day, apparent geocentric", m);
-  for (double lat : {0.0, 30.0, 60.0}) {
-    sky::Observer topo;
-    topo.topocentric = true;
-    topo.lat_deg = lat;
-    std::array<double, sky::kBodies> t{}, d{};
-    for (const auto& s : spans) {
-      const sky::PositionRequest r = sky::position_request(info, topo);
-      sky::measure_within_day(r, s[0], s[1], 24, t);
-      sky::measure_daily_change(r, s[0], s[1], d);
-    }
-    char what[64];
-    std::snprintf(what, sizeof what, "within a day, topocentric lat %.0f", lat);
-    print(what, t);
-    std::snprintf(what, sizeof what, "daily, topocentric lat %.0f", lat);
-    print(what, d);
+  // The parts: the larger of each entry, and the days they cover.
+  zodiac::MotionBound bound[zodiac::kSlots] = {};
+  double first = 0, last = 0;
+  std::string variants;
+  for (int a = 2; a < g_argc; ++a) {
+    std::FILE* in = std::fopen(g_argv[a], "r");
+    if (in == nullptr) io::fail_line(std::string("cannot read ") + g_argv[a]);
+    char variant[32];
+    double f, l;
+    if (std::fscanf(in, "%31s %lf %lf", variant, &f, &l) != 3) io::fail_line(std::string("bad part ") + g_argv[a]);
+    if (a > 2 && (f != first || l != last)) io::fail_line(std::string("parts of different days: ") + g_argv[a]);
+    first = f;
+    last = l;
+    variants += (a > 2 ? " and " : "") + std::string(variant);
+    for (auto& b : bound)
+      for (auto* row : {b.forward, b.backward})
+        for (int i = 0; i < zodiac::kBoundSpans; ++i) {
+          double v;
+          if (std::fscanf(in, "%lf", &v) != 1) io::fail_line(std::string("short part ") + g_argv[a]);
+          row[i] = std::max(row[i], v);
+        }
+    std::fclose(in);
   }
+
+  // Sample spans for the parallax and the motion within minutes.
+  const double spans[2] = {calendar::calendar_to_jd(-3000, 1, 1), calendar::calendar_to_jd(1980, 1, 1)};
+  const double latitudes[4] = {0.0, 30.0, 60.0, -45.0};
+  std::array<double, sky::kBodies> parallax{}, forward{}, backward{};
+  const double ten_minutes = 10.0 / 1440.0;
+  std::fprintf(stderr, "parallax and motion within minutes on sample spans\n");
+  for (const double s : spans) {
+    const sky::PositionRequest geo = sky::position_request(info, apparent);
+    sky::measure_steps(geo, s, s + 2 * 365.25, ten_minutes, forward, backward);
+    sky::measure_steps(sky::position_request(info, geometric), s, s + 2 * 365.25, ten_minutes, forward,
+                       backward);
+    for (const double lat : latitudes) {
+      sky::Observer topo;
+      topo.topocentric = true;
+      topo.lat_deg = lat;
+      topo.lon_east_deg = 10.0 * lat;  // places round the Earth as well
+      const sky::PositionRequest r = sky::position_request(info, topo);
+      sky::measure_parallax(geo, r, s, s + 10 * 365.25, 1.0 / 24.0, parallax);
+      sky::measure_steps(r, s, s + 2 * 365.25, ten_minutes, forward, backward);
+    }
+  }
+  for (int b = 0; b < sky::kBodies; ++b) {
+    forward[b] /= 10.0;
+    backward[b] /= 10.0;
+  }
+
+  std::FILE* out = std::fopen(output_path, "w");
+  if (out == nullptr) io::fail_line(std::string("cannot write ") + output_path);
+  std::fprintf(out,
+               "// Generated by measure_sky_motion (sky/measure_sky_motion.cpp) with %s,\n"
+               "// library %s, the files of %s.\n"
+               "// Degrees. kSkyMotion, by slot: the largest forward, then backward,\n"
+               "// displacement from a whole day to any of the 1 .. kBoundSpanDays[i] whole\n"
+               "// days after, geocentric, the larger of %s, every day at 0h TT\n"
+               "// from JD %.1f to JD %.1f.\n",
+               sky::kind_text(info).c_str(), info.version.c_str(),
+               info.planet_file.substr(0, info.planet_file.find_last_of('/') + 1).c_str(), variants.c_str(),
+               first, last);
+  std::fprintf(out, "inline constexpr zodiac::MotionBound kSkyMotion[zodiac::kSlots] = {\n");
+  const char* names[zodiac::kSlots] = {"Mercury", "Venus", "Sun", "Mars", "Jupiter", "Saturn", "Moon"};
+  for (int s = 0; s < zodiac::kSlots; ++s) {
+    std::fprintf(out, "    {  // %s\n", names[s]);
+    for (const auto* row : {bound[s].forward, bound[s].backward}) {
+      std::fprintf(out, "        {\n");
+      for (int i = 0; i < zodiac::kBoundSpans; ++i)
+        std::fprintf(out, "%s%.17g,%s", i % 4 == 0 ? "            " : " ", row[i], i % 4 == 3 ? "\n" : "");
+      std::fprintf(out, "        },\n");
+    }
+    std::fprintf(out, "    },\n");
+  }
+  std::fprintf(out, "};\n");
+  std::fprintf(out,
+               "// Body order. Largest |topocentric - geocentric| longitude, hourly over 10\n"
+               "// years from -3000 and from 1980, latitudes 0, 30, 60, -45 at sea level.\n");
+  write_row(out, "kParallaxDeg", parallax);
+  std::fprintf(out,
+               "// Body order. Largest forward and backward change in 10 minutes, per minute,\n"
+               "// over 2 years from -3000 and from 1980, geocentric apparent and geometric\n"
+               "// and topocentric apparent at those latitudes.\n");
+  write_row(out, "kForwardPerMinuteDeg", forward);
+  write_row(out, "kBackwardPerMinuteDeg", backward);
+  if (std::fclose(out) != 0) io::fail_line(std::string("cannot write ") + output_path);
   sky::close_ephemeris();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool is_part = argc >= 2 && std::string(argv[1]) == "--part";
+  if (is_part ? argc != 4 && argc != 6 : argc < 3) {
+    std::fprintf(stderr,
+                 "usage: measure_sky_motion --part apparent|geometric PART_FILE [FIRST_YEAR LAST_YEAR]\n"
+                 "       measure_sky_motion OUTPUT_FILE PART_FILE...\n");
+    return 2;
+  }
   g_argc = argc;
   g_argv = argv;
   try {
-    body();
+    if (is_part)
+      part();
+    else
+      body();
   } catch (const io::Stop& s) {
     std::fprintf(stderr, "%s\n", s.text.c_str());
     return 1;

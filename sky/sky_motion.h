@@ -1,18 +1,21 @@
 // How far the bodies' sky longitudes can move, for the day filter of the
-// real-sky search: a day can be skipped while a body is farther from its
-// stretch than it can move in the days skipped.
+// real-sky search (a day can be skipped while a body is farther from its
+// stretch than it can move in the days skipped) and for the whole-day
+// windows of --any-time (sky/any_time.h).
 //
-// Measured by measure_sky_motion (sky/measure_sky_motion.cpp) with the
-// Debian files swe-data (DE431, library 2.10.03):
-//   - day to day, geocentric, apparent and geometric: every whole day (TT)
-//     of the files' whole coverage, JD -3026604.0 to 7857139.0 (11 August -12999 to
-//     4 September 16799);
-//   - within one day (the span of the longitudes at 25 hourly instants from
-//     one day's start to the next's), apparent geocentric and topocentric at
-//     latitudes 0, 30 and 60: two sample spans of 20 years, from -3000 and
-//     from 1980 (the Moon's parallax, up to about 1 degree, turns with the
-//     Earth; its share of a day's motion does not depend on the epoch).
-// The test SkyMotion measures again on sample spans.
+// The tables (sky/sky_motion.inc) were measured by measure_sky_motion
+// (sky/measure_sky_motion.cpp) with the Debian files swe-data (DE431): every
+// whole day at 0h TT over the files' whole coverage (about -13000 to
+// +16800), geocentric, apparent and geometric, the larger of each entry; the
+// parallax and the motion within minutes on sample spans. The test SkyMotion
+// measures again on sample spans at several epochs.
+//
+// The search tests one instant a date, at a local time: consecutive tested
+// instants lie one day apart in UT, and in TT apart by one day plus the
+// change of Delta T, under 0.3 s a day even at -13000 (a relative 4e-6), and
+// off the 0h TT grid of the measurement by a fixed share of the day. Over
+// eleven million days every phase of the motions is met many times over; the
+// margin kMotionMargin covers both.
 #pragma once
 
 #include <algorithm>
@@ -23,45 +26,48 @@
 
 namespace sky {
 
-// Degrees, Body order (sun, moon, saturn, jupiter, mars, venus, mercury).
-// [0] apparent, [1] geometric, geocentric: largest change between
-// consecutive whole days over the whole coverage.
-inline constexpr std::array<std::array<double, kBodies>, 2> kMeasuredDailyChangeDeg = {{
-    {1.02577607, 15.43586962, 0.13581690, 0.24669429, 0.79520338, 1.26758902, 2.24082621},
-    {1.02577620, 15.43586956, 0.13551289, 0.24589850, 0.79520666, 1.26760093, 2.24081424},
-}};
-// Apparent geocentric: largest change between two instants of one day.
-inline constexpr std::array<double, kBodies> kMeasuredWithinDayDeg = {
-    1.02337765, 15.37645090, 0.12970837, 0.24216333, 0.79128483, 1.26222037, 2.20190079};
-// Topocentric Moon, any of the latitudes: largest change within one day.
-inline constexpr double kMeasuredTopoMoonWithinDayDeg = 15.63850318;
+// kSkyMotion (by slot), kParallaxDeg, kForwardPerMinuteDeg,
+// kBackwardPerMinuteDeg (Body order), degrees.
+#include "sky/sky_motion.inc"
 
-// Safety margin over the measurements.
+// Safety margin over the measurements, included in the bounds below (so the
+// program gives 1 as the margin to start_filter and set_reach).
 inline constexpr double kMotionMargin = 1.05;
-
-// Degrees that a body's longitude can move within any 24 hours, apparent or
-// geometric, geocentric or topocentric: the largest measurement, with margin.
-inline constexpr double max_motion_24h_deg(int body) {
-  double m = std::max({kMeasuredDailyChangeDeg[0][body], kMeasuredDailyChangeDeg[1][body],
-                       kMeasuredWithinDayDeg[body]});
-  if (body == Moon) m = std::max(m, kMeasuredTopoMoonWithinDayDeg);
-  return m * kMotionMargin;
-}
 
 // SlotIndex of each Body (the day filter works by slot).
 inline constexpr std::array<int, kBodies> kSlotOfBody = {3, 7, 6, 5, 4, 2, 1};
 
+// The Sun and the Moon never move back, seen from the centre or from a place
+// on the Earth: their slowest motions (about 0.95 and 11.7 degrees a day)
+// exceed what the turning parallax can take away (its size times the
+// Earth's turn, 2 pi a day: 0.016 and 6.5 degrees a day).
+inline constexpr bool never_moves_back(int body) { return body == Sun || body == Moon; }
+static_assert(kSkyMotion[kSlotOfBody[Sun] - 1].backward[zodiac::kBoundSpans - 1] == 0 &&
+              kSkyMotion[kSlotOfBody[Moon] - 1].backward[zodiac::kBoundSpans - 1] == 0 &&
+              kBackwardPerMinuteDeg[Sun] == 0 && kBackwardPerMinuteDeg[Moon] == 0);
+
+// Topocentric allowance on a displacement between two instants (degrees):
+// each end may be off the geocentric longitude by the parallax, in either
+// direction, so the displacement by twice the largest parallax. Measured at
+// sea level; a place 9 km up sees 0.14 % more, inside the margin.
+inline constexpr double parallax_allowance_deg(int body, bool topocentric) {
+  return topocentric ? 2.0 * kParallaxDeg[body] : 0.0;
+}
+
 // Bounds for the day filter of the search at one local time on consecutive
-// dates: by slot, degrees, how far a body can move from that instant on one
-// date to the same instant on any of the 1 .. kBoundSpanDays[i] dates after
-// (the days are 24 h apart in UT; ΔT changes by under a second a day).
-// Apparent or geometric, geocentric or topocentric. Here: k times the
-// largest motion within 24 h (max_motion_24h_deg, margin included).
-inline void fixed_instant_bounds(zodiac::MotionBound (&out)[zodiac::kSlots]) {
+// dates: by slot, degrees, margin included, how far a body can move from
+// that instant on one date to the same instant on any of the 1 ..
+// kBoundSpanDays[i] dates after. Apparent or geometric; topocentric adds the
+// parallax allowance (the default covers every observer; geocentric
+// searches may pass false for tighter bounds).
+inline void fixed_instant_bounds(zodiac::MotionBound (&out)[zodiac::kSlots], bool topocentric = true) {
   for (int b = 0; b < kBodies; ++b) {
-    zodiac::MotionBound& m = out[kSlotOfBody[b] - 1];
-    for (int i = 0; i < zodiac::kBoundSpans; ++i)
-      m.forward[i] = m.backward[i] = zodiac::kBoundSpanDays[i] * max_motion_24h_deg(b);
+    const int s = kSlotOfBody[b] - 1;
+    const double p = parallax_allowance_deg(b, topocentric);
+    for (int i = 0; i < zodiac::kBoundSpans; ++i) {
+      out[s].forward[i] = (kSkyMotion[s].forward[i] + p) * kMotionMargin;
+      out[s].backward[i] = never_moves_back(b) ? 0.0 : (kSkyMotion[s].backward[i] + p) * kMotionMargin;
+    }
   }
 }
 
@@ -69,14 +75,43 @@ inline void fixed_instant_bounds(zodiac::MotionBound (&out)[zodiac::kSlots]) {
 // tested on one date to any instant of the 1 .. kBoundSpanDays[i] dates
 // after, and (reach_deg) to any other instant of the same date; by slot,
 // degrees, margin included.
-inline void any_time_bounds(zodiac::MotionBound (&out)[zodiac::kSlots],
-                            double (&reach_deg)[zodiac::kSlots]) {
+//
+// From an instant t to an instant t' of a date k or fewer dates later, t' - t
+// is under k + 1 days: n whole days (0 <= n <= k) and a part of a day. The
+// forward displacement is at most F(n) <= F(k) of the table plus the forward
+// motion within a part of a day, at most F(1) (a body moves forward in part
+// of a day no further than in a whole day, up to the slow change of its
+// speed that the margin covers; the test checks it on sample spans); the
+// same backward with R. Within the same date, |t' - t| < 1 day: at most the
+// larger of F(1) and R(1). Topocentric adds the parallax allowance once.
+inline void any_time_bounds(zodiac::MotionBound (&out)[zodiac::kSlots], double (&reach_deg)[zodiac::kSlots],
+                            bool topocentric = true) {
   for (int b = 0; b < kBodies; ++b) {
     const int s = kSlotOfBody[b] - 1;
-    for (int i = 0; i < zodiac::kBoundSpans; ++i)
-      out[s].forward[i] = out[s].backward[i] = (zodiac::kBoundSpanDays[i] + 1) * max_motion_24h_deg(b);
-    reach_deg[s] = max_motion_24h_deg(b);
+    const double p = parallax_allowance_deg(b, topocentric);
+    const double day_forward = kSkyMotion[s].forward[0], day_backward = kSkyMotion[s].backward[0];
+    for (int i = 0; i < zodiac::kBoundSpans; ++i) {
+      out[s].forward[i] = (kSkyMotion[s].forward[i] + day_forward + p) * kMotionMargin;
+      out[s].backward[i] =
+          never_moves_back(b) ? 0.0 : (kSkyMotion[s].backward[i] + day_backward + p) * kMotionMargin;
+    }
+    reach_deg[s] = (std::max(day_forward, day_backward) + p) * kMotionMargin;
   }
+}
+
+// Degrees a minute that a body's longitude can move forward (or backward) at
+// any instant, apparent or geometric, geocentric or topocentric, margin
+// included: the larger of the motion measured in 10-minute steps on sample
+// spans and the day's largest motion spread over the day plus the turning
+// parallax (its size times 2 pi a day), which holds at every epoch. 0 back
+// for the Sun and the Moon.
+inline constexpr double max_rate_deg_per_minute(int body, bool forward) {
+  if (!forward && never_moves_back(body)) return 0.0;
+  const zodiac::MotionBound& m = kSkyMotion[kSlotOfBody[body] - 1];
+  const double day = forward ? m.forward[0] : m.backward[0];
+  const double measured = forward ? kForwardPerMinuteDeg[body] : kBackwardPerMinuteDeg[body];
+  constexpr double kTurnsPerDay = 2.0 * 3.141592653589793 * 1.0027379;  // sidereal
+  return std::max(measured, (day + kTurnsPerDay * kParallaxDeg[body]) / 1440.0) * kMotionMargin;
 }
 
 }  // namespace sky

@@ -1,11 +1,13 @@
 // Measuring how far the bodies' sky longitudes move, for the day filter's
-// bounds (sky/sky_motion.h): the tool that measured them and the test that
-// measures them again use these same routines.
+// bounds (sky/sky_motion.h, sky/sky_motion.inc) and the whole-day windows
+// (sky/any_time.h): the tool that measured them and the test that measures
+// them again use these same routines.
 #pragma once
 
 #include <array>
 
 #include "sky/sky_ephemeris.h"
+#include "zodiac/day_filter.h"
 
 namespace sky {
 
@@ -23,5 +25,30 @@ void measure_daily_change(const PositionRequest& request, double first_tt, doubl
 // first). Body order; maxima only grow.
 void measure_within_day(const PositionRequest& request, double first_tt, double last_tt,
                         int steps_per_day, std::array<double, kBodies>& max_change);
+
+// The day filter's tables: zodiac::measure_motion over the longitudes at the
+// whole days first_tt, first_tt + 1, ... <= last_tt (JD, TT), by slot
+// (SlotIndex - 1), degrees. Works in blocks of 2^20 days that overlap by the
+// longest span (zodiac::kBoundSpanDays), which gives the same tables as one
+// pass over all days in about 60 MB. progress (may be null) gets the share
+// done. Bounds only grow.
+void measure_motion_bounds(const PositionRequest& request, double first_tt, double last_tt,
+                           zodiac::MotionBound (&bound)[zodiac::kSlots],
+                           void (*progress)(double share) = nullptr);
+
+// Largest forward and backward change between consecutive instants
+// first_tt, first_tt + step_days, ... <= last_tt (degrees, Body order;
+// backward as a positive number, 0 for a body that never moved back).
+// Maxima only grow.
+void measure_steps(const PositionRequest& request, double first_tt, double last_tt,
+                   double step_days, std::array<double, kBodies>& max_forward,
+                   std::array<double, kBodies>& max_backward);
+
+// Largest |topocentric - geocentric| longitude (degrees, Body order) at the
+// instants first_tt, first_tt + step_days, ... <= last_tt. The two requests
+// must differ only in the topocentric flag. Maxima only grow.
+void measure_parallax(const PositionRequest& geocentric, const PositionRequest& topocentric,
+                      double first_tt, double last_tt, double step_days,
+                      std::array<double, kBodies>& max_difference);
 
 }  // namespace sky

@@ -1,8 +1,12 @@
 // The motion bounds of sky_motion.h hold when measured again on sample spans
-// (the whole coverage was measured once, by measure_sky_motion): day-to-day
-// apparent and geometric changes, and changes within a day of the apparent
-// and of the topocentric positions (the Moon's parallax turns with the Earth).
+// (the whole coverage was measured once, by measure_sky_motion): the day
+// filter's tables, apparent and geometric, at several epochs; the
+// topocentric allowance; the whole-day bounds of --any-time; the rates that
+// the whole-day windows rely on.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
 
 #include "calendar/date.h"
 #include "sky/sky_ephemeris.h"
@@ -10,6 +14,8 @@
 #include "sky/sky_motion_measure.h"
 
 namespace {
+
+using sky::kBodies;
 
 class SkyMotion : public ::testing::Test {
  protected:
@@ -19,50 +25,114 @@ class SkyMotion : public ::testing::Test {
 };
 sky::EphemerisInfo SkyMotion::info_;
 
-TEST_F(SkyMotion, DailyChangesStayWithinTheBounds) {
+// Index of a span in zodiac::kBoundSpanDays.
+int span_index(int days) {
+  for (int i = 0; i < zodiac::kBoundSpans; ++i)
+    if (zodiac::kBoundSpanDays[i] == days) return i;
+  return -1;
+}
+
+// Longitudes of each body at n instants step_days apart from first_tt.
+std::array<std::vector<double>, kBodies> series(const sky::PositionRequest& r, double first_tt,
+                                                 double step_days, int n) {
+  std::array<std::vector<double>, kBodies> lon;
+  sky::SkyPositions pos;
+  for (int k = 0; k < n; ++k) {
+    sky::sky_positions(r, first_tt + k * step_days, pos);
+    for (int b = 0; b < kBodies; ++b) lon[b].push_back(pos.lon_deg[b]);
+  }
+  return lon;
+}
+
+// Thirty years at epochs from near the start of the files' coverage to near
+// its end, on the grid of the measurement (0h TT): no entry above the table.
+// The longitudes are followed across the turns by summing daily changes from
+// the first day given, which is another day here than in the measurement:
+// the sums agree to about 1e-9 degrees.
+constexpr double kSumRounding = 1e-6;
+// (Off the grid, at other hours, the largest motions differ in the sixth
+// digit; the margin of the bounds covers that, as the next test shows.)
+TEST_F(SkyMotion, DayToDayStaysWithinTheTablesAtEveryEpoch) {
   sky::Observer apparent, geometric;
   geometric.geometric = true;
-  // Years where the Moon moves fastest and slowest relative to the sky, far
-  // from each other; and the edges of the search's default span.
-  const int spans[][2] = {{-5400, -5390}, {-3000, -2990}, {-500, -490}, {1990, 1999}};
-  for (const auto& y : spans) {
-    // Whole days (TT), the grid the measurement of the coverage used.
-    const double first = calendar::calendar_to_jd(y[0], 1, 1) + 0.5;
-    const double last = calendar::calendar_to_jd(y[1], 12, 31) + 0.5;
-    std::array<double, sky::kBodies> a{}, g{};
-    sky::measure_daily_change(sky::position_request(info_, apparent), first, last, a);
-    sky::measure_daily_change(sky::position_request(info_, geometric), first, last, g);
-    for (int b = 0; b < sky::kBodies; ++b) {
-      EXPECT_LE(a[b], sky::kMeasuredDailyChangeDeg[0][b]) << sky::kBodyName[b] << " " << y[0];
-      EXPECT_LE(g[b], sky::kMeasuredDailyChangeDeg[1][b]) << sky::kBodyName[b] << " " << y[0];
-      EXPECT_LE(a[b], sky::max_motion_24h_deg(b));
-      // A measure that ran (not all zero): ten years reach at least half of
-      // the coverage's largest daily change.
-      EXPECT_GT(a[b], 0.5 * sky::kMeasuredDailyChangeDeg[0][b]) << sky::kBodyName[b];
+  const int epochs[] = {-12900, -5400, -3000, -500, 1970, 16700};
+  for (const int y : epochs) {
+    const double first = calendar::calendar_to_jd(y, 1, 1);  // midnight, JD n + 0.5
+    const double last = calendar::calendar_to_jd(y + 29, 12, 31);
+    zodiac::MotionBound m[zodiac::kSlots] = {};
+    sky::measure_motion_bounds(sky::position_request(info_, apparent), first, last, m);
+    sky::measure_motion_bounds(sky::position_request(info_, geometric), first, last, m);
+    for (int b = 0; b < kBodies; ++b) {
+      const int s = sky::kSlotOfBody[b] - 1;
+      for (int i = 0; i < zodiac::kBoundSpans; ++i) {
+        EXPECT_LE(m[s].forward[i], sky::kSkyMotion[s].forward[i] + kSumRounding) << sky::kBodyName[b] << " " << y << ", "
+                                                                  << zodiac::kBoundSpanDays[i] << " days";
+        EXPECT_LE(m[s].backward[i], sky::kSkyMotion[s].backward[i] + kSumRounding) << sky::kBodyName[b] << " " << y << ", "
+                                                                    << zodiac::kBoundSpanDays[i] << " days";
+      }
+      // A measure that ran: thirty years reach at least half of the
+      // coverage's largest daily motion.
+      EXPECT_GT(m[s].forward[0], 0.5 * sky::kSkyMotion[s].forward[0]) << sky::kBodyName[b] << " " << y;
     }
   }
 }
 
-// 1995-1996 lies inside the sample span of the measurement, on its grid of
-// days starting at 0h.
-TEST_F(SkyMotion, ChangesWithinADayStayWithinTheBounds) {
-  const double first = calendar::calendar_to_jd(1995, 1, 1);
-  const double last = calendar::calendar_to_jd(1996, 12, 31);
-  std::array<double, sky::kBodies> a{};
-  sky::measure_within_day(sky::position_request(info_, sky::Observer{}), first, last, 24, a);
-  for (double lat : {0.0, 45.0}) {
+// Seen from places, at another instant of the day than 0h TT: the bounds of
+// the search at one local time, parallax allowance and margin included,
+// hold; the Sun and the Moon never move back.
+TEST_F(SkyMotion, TopocentricDayToDayStaysWithinTheBounds) {
+  zodiac::MotionBound bound[zodiac::kSlots];
+  sky::fixed_instant_bounds(bound);
+  for (const double lat : {0.0, 35.0, 65.0}) {
     sky::Observer topo;
     topo.topocentric = true;
     topo.lat_deg = lat;
-    topo.lon_east_deg = 30.0;
-    std::array<double, sky::kBodies> t{};
-    sky::measure_within_day(sky::position_request(info_, topo), first, last, 24, t);
-    // Another longitude than the measurement's (0): the bound with its margin.
-    for (int b = 0; b < sky::kBodies; ++b) EXPECT_LE(t[b], sky::max_motion_24h_deg(b)) << lat;
+    topo.lon_east_deg = 3 * lat - 60;
+    const sky::PositionRequest r = sky::position_request(info_, topo);
+    const double first = calendar::calendar_to_jd(-800, 1, 1) + 0.3;
+    zodiac::MotionBound m[zodiac::kSlots] = {};
+    sky::measure_motion_bounds(r, first, first + 3000, m);
+    for (int b = 0; b < kBodies; ++b) {
+      const int s = sky::kSlotOfBody[b] - 1;
+      for (int i = 0; i < zodiac::kBoundSpans; ++i) {
+        EXPECT_LE(m[s].forward[i], bound[s].forward[i]) << sky::kBodyName[b] << " lat " << lat;
+        EXPECT_LE(m[s].backward[i], bound[s].backward[i]) << sky::kBodyName[b] << " lat " << lat;
+      }
+      if (sky::never_moves_back(b)) EXPECT_EQ(m[s].backward[zodiac::kBoundSpans - 1], 0.0) << sky::kBodyName[b];
+    }
   }
-  for (int b = 0; b < sky::kBodies; ++b) {
-    EXPECT_LE(a[b], sky::kMeasuredWithinDayDeg[b]) << sky::kBodyName[b];
-    EXPECT_LE(a[b], sky::max_motion_24h_deg(b)) << sky::kBodyName[b];
+}
+
+// Hourly, topocentric: from an hour of one day to any hour of the next day
+// (under 48 hours) the whole-day bounds for one date after hold, and within
+// 24 hours the reach within a date; every 10 minutes the rates hold.
+TEST_F(SkyMotion, WholeDayBoundsAndRatesHoldHourByHour) {
+  zodiac::MotionBound bound[zodiac::kSlots];
+  double reach[zodiac::kSlots];
+  sky::any_time_bounds(bound, reach);
+  const int h24 = span_index(24), h48 = span_index(48);
+  ASSERT_GE(h24, 0);
+  ASSERT_GE(h48, 0);
+  sky::Observer topo;
+  topo.topocentric = true;
+  topo.lat_deg = 40.0;
+  topo.lon_east_deg = 100.0;
+  const sky::PositionRequest r = sky::position_request(info_, topo);
+  const double first = calendar::calendar_to_jd(1960, 1, 1);
+  const auto hourly = series(r, first, 1.0 / 24, 24 * 400);
+  for (int b = 0; b < kBodies; ++b) {
+    zodiac::MotionBound m = {};
+    zodiac::measure_motion(hourly[b].data(), hourly[b].size(), m);
+    const int s = sky::kSlotOfBody[b] - 1;
+    EXPECT_LE(m.forward[h48], bound[s].forward[0]) << sky::kBodyName[b];
+    EXPECT_LE(m.backward[h48], bound[s].backward[0]) << sky::kBodyName[b];
+    EXPECT_LE(std::max(m.forward[h24], m.backward[h24]), reach[s]) << sky::kBodyName[b];
+  }
+  std::array<double, kBodies> forward{}, backward{};
+  sky::measure_steps(r, first, first + 30, 1.0 / 1440, forward, backward);
+  for (int b = 0; b < kBodies; ++b) {
+    EXPECT_LE(forward[b], sky::max_rate_deg_per_minute(b, true)) << sky::kBodyName[b];
+    EXPECT_LE(backward[b], sky::max_rate_deg_per_minute(b, false)) << sky::kBodyName[b];
   }
 }
 

@@ -1,0 +1,66 @@
+// What a user would script today with the same library: the seven bodies on
+// every date of the span at 12:00 at Greenwich (UT, Delta T from the
+// library's model, apparent geocentric), each tested against its widened
+// stretch (5 degrees); prints how many dates fit. The yardstick of kav_sky's
+// search in run-sky-bench.sh.
+//   kav_sky_straightforward [FILE] [FIRST_YEAR LAST_YEAR]   (input.txt, -3000 1999)
+// FILE in kavex's input.txt layout: after each line starting with '#', seven
+// numbers (lower limits, upper limits, best points).
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "calendar/date.h"
+#include "common/constants.h"
+#include "io/stop.h"
+#include "sky/sky_ephemeris.h"
+#include "sky/sky_motion.h"
+#include "zodiac/check.h"
+#include "zodiac/verdict.h"
+
+int main(int argc, char** argv) {
+  const char* file = argc > 1 ? argv[1] : "input.txt";
+  const int first_year = argc > 3 ? std::atoi(argv[2]) : -3000, last_year = argc > 3 ? std::atoi(argv[3]) : 1999;
+  double v[3][sky::kBodies] = {};
+  std::ifstream in(file);
+  std::string line;
+  int block = -1, n = 0;
+  while (std::getline(in, line) && block < 3) {
+    if (line.rfind('#', 0) == 0) {
+      ++block, n = 0;
+      continue;
+    }
+    if (block < 0 || block > 2) continue;
+    for (char& c : line) c = c == ',' ? ' ' : c;
+    std::istringstream words(line);
+    while (n < sky::kBodies && words >> v[block][n]) ++n;
+  }
+  try {
+    zodiac::Prepared p;
+    for (int b = 0; b < sky::kBodies; ++b) zodiac::prepare_body(p, sky::kSlotOfBody[b], v[0][b], v[1][b], v[2][b]);
+    sky::EphemerisInfo info;
+    sky::open_ephemeris(sky::EphemerisChoice{}, info);
+    const sky::PositionRequest request = sky::position_request(info, sky::Observer{});
+    const sky::DeltaT delta_t;
+    long fits = 0;
+    const double last = calendar::calendar_to_jd(last_year, 12, 31);
+    for (double jd0 = calendar::calendar_to_jd(first_year, 1, 1); jd0 <= last; jd0 += 1.0) {
+      sky::SkyPositions pos;
+      sky::sky_positions(request, sky::tt_of_ut(delta_t, jd0 + 0.5), pos);
+      bool all = true;
+      for (int b = 0; b < sky::kBodies; ++b) {
+        const int s = sky::kSlotOfBody[b] - 1;
+        double a = pos.lon_deg[b] * kav::kDegToRad, lower = p.lower_rad[s], upper = p.upper_rad[s];
+        all = zodiac::arc_contains(a, lower, upper, kav::dopusk) != 0 && all;
+      }
+      fits += all;
+    }
+    std::printf("%ld dates fit from %d to %d\n", fits, first_year, last_year);
+  } catch (const io::Stop& s) {
+    std::fprintf(stderr, "%s\n", s.text.c_str());
+    return 1;
+  }
+  return 0;
+}
