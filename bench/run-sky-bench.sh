@@ -17,7 +17,7 @@ runs="${1:-3}"
 b="$PWD/build-bench-sky"
 cmake -S . -B "$b" -DCMAKE_BUILD_TYPE=Release -DKAV_BUILD_BENCH=ON -DKAV_BUILD_TESTS=OFF >/dev/null
 targets="kav_sky_straightforward series85"
-if cmake --build "$b" --target help | grep -qw kav_sky; then
+if cmake --build "$b" --target help | grep -w kav_sky >/dev/null; then
   targets="$targets kav_sky"
 fi
 cmake --build "$b" -j2 --target $targets >/dev/null
