@@ -259,7 +259,9 @@ TEST_F(Equivalence, PlanetsAtTheirStations) {
                                     "slot " + std::to_string(slot) + " station at " +
                                         std::to_string(day - 1) + " off " + std::to_string(off),
                                     adjust);
-          if (max == (off < 0)) EXPECT_GE(n, 1) << "the turning day reaches the stretch";
+          if (max == (off < 0)) {
+            EXPECT_GE(n, 1) << "the turning day reaches the stretch";
+          }
         }
       }
       prev = now;
