@@ -4,17 +4,15 @@
 // stretch (5 degrees); prints how many dates fit. The yardstick of kav_sky's
 // search in run-sky-bench.sh.
 //   kav_sky_straightforward [FILE] [FIRST_YEAR LAST_YEAR]   (input.txt, -3000 1999)
-// FILE in kavex's input.txt layout: after each line starting with '#', seven
-// numbers (lower limits, upper limits, best points).
+// FILE in kavex's input.txt layout, read as kav_sky reads it.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "calendar/date.h"
 #include "common/constants.h"
 #include "io/stop.h"
+#include "sky/kav_sky_horoscope.h"
 #include "sky/sky_ephemeris.h"
 #include "sky/sky_motion.h"
 #include "zodiac/check.h"
@@ -23,23 +21,11 @@
 int main(int argc, char** argv) {
   const char* file = argc > 1 ? argv[1] : "input.txt";
   const int first_year = argc > 3 ? std::atoi(argv[2]) : -3000, last_year = argc > 3 ? std::atoi(argv[3]) : 1999;
-  double v[3][sky::kBodies] = {};
-  std::ifstream in(file);
-  std::string line;
-  int block = -1, n = 0;
-  while (std::getline(in, line) && block < 3) {
-    if (line.rfind('#', 0) == 0) {
-      ++block, n = 0;
-      continue;
-    }
-    if (block < 0 || block > 2) continue;
-    for (char& c : line) c = c == ',' ? ' ' : c;
-    std::istringstream words(line);
-    while (n < sky::kBodies && words >> v[block][n]) ++n;
-  }
   try {
+    kavsky::Horoscope h;
+    kavsky::read_horoscope(file, h);
     zodiac::Prepared p;
-    for (int b = 0; b < sky::kBodies; ++b) zodiac::prepare_body(p, sky::kSlotOfBody[b], v[0][b], v[1][b], v[2][b]);
+    for (int b = 0; b < sky::kBodies; ++b) zodiac::prepare_body(p, sky::kSlotOfBody[b], h.lower[b], h.upper[b], h.best[b]);
     sky::EphemerisInfo info;
     sky::open_ephemeris(sky::EphemerisChoice{}, info);
     const sky::PositionRequest request = sky::position_request(info, sky::Observer{});

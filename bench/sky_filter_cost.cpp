@@ -10,14 +10,13 @@
 // meridian, with the bounds that allow for the parallax.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "calendar/date.h"
 #include "common/constants.h"
 #include "io/stop.h"
 #include "sky/any_time.h"
+#include "sky/kav_sky_horoscope.h"
 #include "sky/sky_ephemeris.h"
 #include "sky/sky_motion.h"
 #include "zodiac/check.h"
@@ -76,23 +75,12 @@ void run(const zodiac::Prepared& p, const sky::PositionRequest& request, bool an
 }  // namespace
 
 int main(int argc, char** argv) {
-  double v[3][sky::kBodies] = {};
-  std::ifstream in(argc > 1 ? argv[1] : "input.txt");
-  std::string line;
-  int block = -1, n = 0;
-  while (std::getline(in, line) && block < 3) {
-    if (line.rfind('#', 0) == 0) {
-      ++block, n = 0;
-      continue;
-    }
-    if (block < 0 || block > 2) continue;
-    for (char& c : line) c = c == ',' ? ' ' : c;
-    std::istringstream words(line);
-    while (n < sky::kBodies && words >> v[block][n]) ++n;
-  }
+  const char* file = argc > 1 ? argv[1] : "input.txt";
   try {
+    kavsky::Horoscope h;
+    kavsky::read_horoscope(file, h);
     zodiac::Prepared p;
-    for (int b = 0; b < sky::kBodies; ++b) zodiac::prepare_body(p, sky::kSlotOfBody[b], v[0][b], v[1][b], v[2][b]);
+    for (int b = 0; b < sky::kBodies; ++b) zodiac::prepare_body(p, sky::kSlotOfBody[b], h.lower[b], h.upper[b], h.best[b]);
     sky::EphemerisInfo info;
     sky::open_ephemeris(sky::EphemerisChoice{}, info);
     sky::Observer observer;

@@ -151,17 +151,8 @@ void body() {
                info.planet_file.substr(0, info.planet_file.find_last_of('/') + 1).c_str(), variants.c_str(),
                first, last);
   std::fprintf(out, "inline constexpr zodiac::MotionBound kSkyMotion[zodiac::kSlots] = {\n");
-  const char* names[zodiac::kSlots] = {"Mercury", "Venus", "Sun", "Mars", "Jupiter", "Saturn", "Moon"};
-  for (int s = 0; s < zodiac::kSlots; ++s) {
-    std::fprintf(out, "    {  // %s\n", names[s]);
-    for (const auto* row : {bound[s].forward, bound[s].backward}) {
-      std::fprintf(out, "        {\n");
-      for (int i = 0; i < zodiac::kBoundSpans; ++i)
-        std::fprintf(out, "%s%.17g,%s", i % 4 == 0 ? "            " : " ", row[i], i % 4 == 3 ? "\n" : "");
-      std::fprintf(out, "        },\n");
-    }
-    std::fprintf(out, "    },\n");
-  }
+  const char* const names[zodiac::kSlots] = {"Mercury", "Venus", "Sun", "Mars", "Jupiter", "Saturn", "Moon"};
+  zodiac::write_motion_rows(out, bound, names);
   std::fprintf(out, "};\n");
   std::fprintf(out,
                "// Body order. Largest |topocentric - geocentric| longitude, hourly over 10\n"

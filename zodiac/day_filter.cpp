@@ -57,6 +57,20 @@ void measure_motion(const double* lon_deg, std::size_t n, MotionBound& bound) {
                       bound.backward[i]);
 }
 
+void write_motion_rows(std::FILE* out, const MotionBound (&bound)[kSlots],
+                       const char* const (&names)[kSlots]) {
+  for (int s = 0; s < kSlots; ++s) {
+    std::fprintf(out, "    {  // %s\n", names[s]);
+    for (const auto* row : {bound[s].forward, bound[s].backward}) {
+      std::fprintf(out, "        {\n");
+      for (int i = 0; i < kBoundSpans; ++i)
+        std::fprintf(out, "%s%.17g,%s", i % 4 == 0 ? "            " : " ", row[i], i % 4 == 3 ? "\n" : "");
+      std::fprintf(out, "        },\n");
+    }
+    std::fprintf(out, "    },\n");
+  }
+}
+
 Stretch widened_stretch(double lower_rad, double upper_rad, double tolerance) {
   Stretch s;
   if (lower_rad == upper_rad) {
