@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     kavsky::Horoscope h;
     kavsky::read_horoscope(file, h);
     zodiac::Prepared p;
-    for (int b = 0; b < sky::kBodies; ++b) zodiac::prepare_body(p, sky::kSlotOfBody[b], h.lower[b], h.upper[b], h.best[b]);
+    kavsky::prepare_horoscope(h, p);
     sky::EphemerisInfo info;
     sky::open_ephemeris(sky::EphemerisChoice{}, info);
     sky::Observer observer;

@@ -9,6 +9,7 @@
 
 #include "io/stop.h"
 #include "sky/sky_ephemeris.h"
+#include "sky/sky_motion.h"
 
 namespace kavsky {
 namespace {
@@ -91,6 +92,12 @@ void read_horoscope(const std::string& path, Horoscope& h) {
   h.best_known = 0;
   for (double b : h.best)
     if (b < 100.0) ++h.best_known;
+}
+
+void prepare_horoscope(Horoscope h, zodiac::Prepared& p) {
+  for (int b = 0; b < sky::kBodies; ++b)
+    zodiac::prepare_body(p, sky::kSlotOfBody[b], h.lower[b], h.upper[b], h.best[b]);
+  zodiac::prepare_order(p);
 }
 
 }  // namespace kavsky

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "zodiac/verdict.h"
+
 namespace kavsky {
 
 // Scale values (0 ARIES .. 12) in body order: sun, moon, saturn, jupiter,
@@ -21,5 +23,11 @@ struct Horoscope {
 // missing or extra value, a decimal comma ("11,57"), a limit outside 0..24,
 // a missing block, an unreadable file.
 void read_horoscope(const std::string& path, Horoscope& h);
+
+// The horoscope ready for the day tests (zodiac/verdict.h): every body
+// prepared, then the order of the best points. h is a copy: the preparation
+// reduces values above 12 in place. Stops like longitude_of_cs on a value
+// outside the scale.
+void prepare_horoscope(Horoscope h, zodiac::Prepared& p);
 
 }  // namespace kavsky

@@ -195,11 +195,10 @@ void run_positions(const Settings& s) {
 void run_search(const Settings& s) {
   Horoscope hs;
   read_horoscope(s.horoscope, hs);
-  const Horoscope as_read = hs;  // prepare_body reduces values above 12 in place
+  const Horoscope& as_read = hs;
   Prepared run;
   Context& c = run.c;
-  for (int b = 0; b < sky::kBodies; ++b) zodiac::prepare_body(c.p, sky::kSlotOfBody[b], hs.lower[b], hs.upper[b], hs.best[b]);
-  zodiac::prepare_order(c.p);
+  prepare_horoscope(hs, c.p);
   prepare(s, run);
   c.first_jd0 = calendar::calendar_to_jd(s.from_year, 1, 1);
   c.last_jd0 = calendar::calendar_to_jd(s.to_year, 12, 31);

@@ -237,9 +237,7 @@ void search(const Context& c, Sink& sink, bool every_day) {
                          sky::tt_of_ut(c.delta_t, sky::ut_of_local_time(day - 0.5, c.hour, c.minute, c.lon_deg)),
                          pos);
       may = zodiac::may_fit(sky_filter.f, day, [&](std::int32_t slot) {
-        const int b = static_cast<int>(std::find(kSlotOfBody.begin(), kSlotOfBody.end(), slot) -
-                                       kSlotOfBody.begin());
-        return pos.lon_deg[b] * kav::kDegToRad;
+        return pos.lon_deg[sky::kBodyOfSlot[slot - 1]] * kav::kDegToRad;
       });
     }
     if (classic_next == day && !classic_filter.holds(day)) {

@@ -36,6 +36,9 @@ inline constexpr double kMotionMargin = 1.05;
 
 // SlotIndex of each Body (the day filter works by slot).
 inline constexpr std::array<int, kBodies> kSlotOfBody = {3, 7, 6, 5, 4, 2, 1};
+// Body of each slot (index SlotIndex - 1).
+inline constexpr std::array<int, kBodies> kBodyOfSlot = {Mercury, Venus, Sun, Mars, Jupiter, Saturn, Moon};
+static_assert(kSlotOfBody[kBodyOfSlot[0]] == 1 && kSlotOfBody[kBodyOfSlot[6]] == 7);
 
 // The Sun and the Moon never move back, seen from the centre or from a place
 // on the Earth: their slowest motions (about 0.95 and 11.7 degrees a day)

@@ -10,6 +10,7 @@
 
 #include "calendar/date.h"
 #include "common/constants.h"
+#include "sky_support.h"
 #include "sky/any_time.h"
 #include "sky/sky_ephemeris.h"
 #include "sky/sky_motion.h"
@@ -21,13 +22,7 @@ using sky::kBodies;
 
 constexpr double kTolerance = 5.0 * kav::kDegToRad;
 
-class SkyAnyTime : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { sky::open_ephemeris(sky::EphemerisChoice{}, info_); }
-  static void TearDownTestSuite() { sky::close_ephemeris(); }
-  static sky::EphemerisInfo info_;
-};
-sky::EphemerisInfo SkyAnyTime::info_;
+using SkyAnyTime = testsupport::SkyFilesTest;
 
 // One civil date and place: the day's limits in UT and the positions at its
 // minutes.

@@ -12,6 +12,7 @@
 
 #include "calendar/date.h"
 #include "io/stop.h"
+#include "sky_support.h"
 #include "sky/sky_ephemeris.h"
 
 namespace {
@@ -36,15 +37,7 @@ double wrap180(double d) {
   return d;
 }
 
-class SkyFiles : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    sky::open_ephemeris(sky::EphemerisChoice{}, info_);
-  }
-  static void TearDownTestSuite() { sky::close_ephemeris(); }
-  static sky::EphemerisInfo info_;
-};
-sky::EphemerisInfo SkyFiles::info_;
+using SkyFiles = testsupport::SkyFilesTest;
 
 // Check values of the library on Debian 12 (apparent, geocentric, mean
 // ecliptic and equinox of J2000, no nutation, TT = UT + Delta T), at UT = JD

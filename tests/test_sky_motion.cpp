@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendar/date.h"
+#include "sky_support.h"
 #include "sky/sky_ephemeris.h"
 #include "sky/sky_motion.h"
 #include "sky/sky_motion_measure.h"
@@ -17,13 +18,7 @@ namespace {
 
 using sky::kBodies;
 
-class SkyMotion : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { sky::open_ephemeris(sky::EphemerisChoice{}, info_); }
-  static void TearDownTestSuite() { sky::close_ephemeris(); }
-  static sky::EphemerisInfo info_;
-};
-sky::EphemerisInfo SkyMotion::info_;
+using SkyMotion = testsupport::SkyFilesTest;
 
 // Index of a span in zodiac::kBoundSpanDays.
 int span_index(int days) {
