@@ -31,20 +31,13 @@ const std::array<double, 6>& earth_of(GeocentricDay& g) {
   return g.earth;
 }
 
-}  // namespace
-
-void begin_day(GeocentricDay& g, double day) {
-  g.day = day;
-  g.earth_known = false;
-}
-
-Longitude geocentric_longitude(GeocentricDay& g, std::int32_t body) {
+// The body's longitude on g's day, computed (body 1..8).
+Longitude compute(GeocentricDay& g, std::int32_t body) {
   if (body == kMoon) {
     double deg, lat, dist;
     moon_longitude(lunar_centuries(g.day), deg, lat, dist);
     return {deg * kav::kDegToRad, deg};
   }
-  if (body < 1 || body > 8) io::failure_stop(" Wrong planet index");
   const std::array<double, 6>& earth = earth_of(g);
   double lambda;
   if (body == kSun) {
@@ -60,6 +53,23 @@ Longitude geocentric_longitude(GeocentricDay& g, std::int32_t body) {
     lambda = into_turn(std::atan2(planet[1] - earth[1], planet[0] - earth[0]));
   }
   return {lambda, lambda * kav::kRadToDeg};
+}
+
+}  // namespace
+
+void begin_day(GeocentricDay& g, double day) {
+  g.day = day;
+  g.earth_known = false;
+  g.known.fill(false);
+}
+
+Longitude geocentric_longitude(GeocentricDay& g, std::int32_t body) {
+  if (body < 1 || body > 8) io::failure_stop(" Wrong planet index");
+  if (!g.known[body]) {
+    g.lon[body] = compute(g, body);
+    g.known[body] = true;
+  }
+  return g.lon[body];
 }
 
 }  // namespace ephemeris

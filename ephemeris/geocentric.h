@@ -16,13 +16,6 @@ namespace ephemeris {
 // 5 Jupiter, 6 Saturn, 7 Moon; and 8 Uranus (the table program's column).
 inline constexpr std::int32_t kUranus = 8;
 
-// One day's positions, computed as they are asked for.
-struct GeocentricDay {
-  double day = 0;                // Julian day, any value
-  bool earth_known = false;      // earth holds the day's Earth
-  std::array<double, 6> earth{};  // heliocentric x, y, z (AU) and rates
-};
-
 // The lunar series' time: Julian centuries from J2000 of a day number, as the
 // programs form it (the day number used unchanged as the time).
 inline double lunar_centuries(double day) { return (day - kav::kJ2000) * kav::kCenturiesPerDay; }
@@ -33,6 +26,16 @@ inline double lunar_centuries(double day) { return (day - kav::kJ2000) * kav::kC
 struct Longitude {
   double rad;
   double deg;
+};
+
+// One day's positions, computed as they are asked for, each at most once
+// (the day filter and the day's examination ask for the same bodies).
+struct GeocentricDay {
+  double day = 0;                 // Julian day, any value
+  bool earth_known = false;       // earth holds the day's Earth
+  std::array<double, 6> earth{};  // heliocentric x, y, z (AU) and rates
+  std::array<bool, 9> known{};    // by body: lon[body] holds its longitude
+  std::array<Longitude, 9> lon{};
 };
 
 // Starts a day: nothing is computed until a body is asked for.

@@ -65,6 +65,11 @@ void prepare_run(Horoscope& h, const SearchSpan& span, Run& run) {
 bool examine_day(Run& run, double day) {
   ephemeris::GeocentricDay g;
   ephemeris::begin_day(g, day);
+  return examine_day(run, g);
+}
+
+bool examine_day(Run& run, ephemeris::GeocentricDay& g) {
+  const double day = g.day;
   for (const std::int32_t slot : kComputeOrder) {
     const ephemeris::Longitude lon = ephemeris::geocentric_longitude(g, slot);
     double lambda = lon.rad;

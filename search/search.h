@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "ephemeris/geocentric.h"
 #include "search/horoscope.h"
 #include "search/span.h"
 #include "zodiac/slots.h"
@@ -32,6 +33,8 @@ void prepare_run(Horoscope& h, const SearchSpan& span, Run& run);
 // one outside its widened stretch; on a day on which all fit, decide the order
 // verdict and write the day's report. Returns true when the day fits.
 bool examine_day(Run& run, double day);
+// The same on the day of g, using the positions g already holds.
+bool examine_day(Run& run, ephemeris::GeocentricDay& g);
 
 // The straightforward day loop: every day from first_day to last_day, with a
 // progress line on every day whose distance from span.first_day is a multiple

@@ -48,7 +48,7 @@ void search_days(Run& run, const SearchSpan& span, double first_day, double last
     ephemeris::GeocentricDay g;
     ephemeris::begin_day(g, day);
     if (zodiac::may_fit(f, day, [&](std::int32_t slot) { return ephemeris::geocentric_longitude(g, slot).rad; }))
-      examine_day(run, day);
+      examine_day(run, g);
     progress_through(day);
     day += 1.0;
   }
