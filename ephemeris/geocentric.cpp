@@ -55,11 +55,19 @@ Longitude compute(GeocentricDay& g, std::int32_t body) {
   return {lambda, lambda * kav::kRadToDeg};
 }
 
+// Brought into [0, 2 pi) from any turn.
+double reduced(double lambda) {
+  lambda = std::fmod(lambda, kav::kTwoPi);
+  if (lambda < 0) lambda += kav::kTwoPi;
+  return lambda;
+}
+
 }  // namespace
 
 void begin_day(GeocentricDay& g, double day) {
   g.day = day;
   g.earth_known = false;
+  g.earth_estimated = false;
   g.known.fill(false);
 }
 
@@ -70,6 +78,19 @@ Longitude geocentric_longitude(GeocentricDay& g, std::int32_t body) {
     g.known[body] = true;
   }
   return g.lon[body];
+}
+
+double estimated_longitude(GeocentricDay& g, std::int32_t body) {
+  if (body == kMoon || body < 1 || body > 8) return std::nan("");
+  if (!g.earth_estimated) {
+    planet_estimate(g.day, 3, g.earth_estimate);
+    g.earth_estimated = true;
+  }
+  const PlanetEstimate& earth = g.earth_estimate;
+  if (body == kSun) return reduced(earth.lon + kav::kPi);
+  PlanetEstimate p;
+  planet_estimate(g.day, kPlanetIndex[body - 1], p);
+  return into_turn(std::atan2(p.y - earth.y, p.x - earth.x));
 }
 
 }  // namespace ephemeris

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "common/constants.h"
+#include "ephemeris/planets.h"
 
 namespace ephemeris {
 
@@ -36,6 +37,8 @@ struct GeocentricDay {
   std::array<double, 6> earth{};  // heliocentric x, y, z (AU) and rates
   std::array<bool, 9> known{};    // by body: lon[body] holds its longitude
   std::array<Longitude, 9> lon{};
+  bool earth_estimated = false;   // earth_estimate holds the day's estimate
+  PlanetEstimate earth_estimate{};
 };
 
 // Starts a day: nothing is computed until a body is asked for.
@@ -46,5 +49,11 @@ void begin_day(GeocentricDay& g, double day);
 // loaded. Stops with " Wrong planet index" for any other body and with
 // " Error in Kepler equation" when a planet's equation is not solved.
 Longitude geocentric_longitude(GeocentricDay& g, std::int32_t body);
+
+// A quick estimate of the geocentric longitude of a body other than the Moon
+// on g's day (radians, [0, 2 pi)), from planet_estimate for the body and the
+// Earth; NaN for the Moon, which has none. How far it can be from
+// geocentric_longitude is measured over the searches' span (search/motion.h).
+double estimated_longitude(GeocentricDay& g, std::int32_t body);
 
 }  // namespace ephemeris

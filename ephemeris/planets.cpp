@@ -386,6 +386,40 @@ void internal::planet_position_mu(const double& jd, const std::int32_t& planet,
   lat = std::asin(z / r);
 }
 
+// The equation of the centre and r / a to the fourth power of e, and the
+// reduction to the ecliptic to the second power of tan(i/2) (Smart, Textbook
+// on Spherical Astronomy, ch. 5): at e = 0.21 (Mercury) the terms left out
+// are below 4e-4 radians.
+void planet_estimate(double jd, std::int32_t planet, PlanetEstimate& est) {
+  const int row = planet - 1;
+  const double t = (jd - kJ2000) * kMillenniaPerDay;
+  const double a = polynomial(kSemiMajorAxis[row], t);
+  const double lambda = arcsec_polynomial(kMeanLongitude[row], t) * kArcsecToRad;
+  const double e = polynomial(kEccentricity[row], t);
+  const double varpi = arcsec_polynomial(kPerihelion[row], t) * kArcsecToRad;
+  const double inc = arcsec_polynomial(kInclination[row], t) * kArcsecToRad;
+  const double node = arcsec_polynomial(kNode[row], t) * kArcsecToRad;
+  const double m = lambda - varpi;  // mean anomaly
+  const double s1 = std::sin(m), c1 = std::cos(m);
+  const double s2 = 2 * s1 * c1, c2 = c1 * c1 - s1 * s1;
+  const double s3 = s2 * c1 + c2 * s1, c3 = c2 * c1 - s2 * s1;
+  const double s4 = 2 * s2 * c2, c4 = c2 * c2 - s2 * s2;
+  const double e2 = e * e, e3 = e2 * e, e4 = e2 * e2;
+  const double centre = (2 * e - e3 / 4) * s1 + (5.0 / 4 * e2 - 11.0 / 24 * e4) * s2 +
+                        13.0 / 12 * e3 * s3 + 103.0 / 96 * e4 * s4;
+  const double rho = 1 + e2 / 2 - (e - 3.0 / 8 * e3) * c1 - (e2 / 2 - e4 / 3) * c2 -
+                     3.0 / 8 * e3 * c3 - e4 / 3 * c4;
+  const double u = lambda + centre - node;  // argument of latitude
+  const double su = std::sin(u), cu = std::cos(u);
+  const double ci = std::cos(inc);
+  const double tan2 = (1 - ci) / (1 + ci);  // tan^2(i/2)
+  est.lon = lambda + centre - tan2 * 2 * su * cu;
+  const double r = a * rho;
+  const double sn = std::sin(node), cn = std::cos(node);
+  est.x = r * (cn * cu - sn * su * ci);
+  est.y = r * (sn * cu + cn * su * ci);
+}
+
 void planet_position(const double& jd, const std::int32_t& planet, double& lon, double& lat,
                      double& r, std::array<double, 6>& state, std::int32_t& status) {
   internal::planet_position_mu(jd, planet, kMuFactor, lon, lat, r, state, status);

@@ -35,4 +35,18 @@ namespace ephemeris {
 void planet_position(const double& jd, const std::int32_t& planet, double& lon, double& lat,
                      double& r, std::array<double, 6>& state, std::int32_t& status);
 
+// A quick heliocentric position from the mean elements alone: the periodic
+// terms are left out and Kepler's equation is replaced by its series in e.
+// It serves the day filter, which knows how far it can be from
+// planet_position (measured over the searches' span); no report shows it.
+// Given:  jd      Julian day, as for planet_position
+//         planet  PlanetIndex 1..8 (not checked)
+// Returned: lon   heliocentric ecliptic longitude, radians, any turn
+//           x, y  heliocentric ecliptic x and y, AU
+// Mean ecliptic and equinox of J2000.
+struct PlanetEstimate {
+  double lon, x, y;
+};
+void planet_estimate(double jd, std::int32_t planet, PlanetEstimate& est);
+
 }  // namespace ephemeris

@@ -1,5 +1,7 @@
 #include "search/motion.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ephemeris/geocentric.h"
@@ -9,15 +11,24 @@ namespace search {
 const double kClassicCost[zodiac::kSlots] = {2, 2, 1, 2, 2, 2, 4.8};
 
 void measure_classic_motion(double first_day, double last_day,
-                            zodiac::MotionBound (&bound)[zodiac::kSlots]) {
+                            zodiac::MotionBound (&bound)[zodiac::kSlots],
+                            double (&estimate_error)[zodiac::kSlots]) {
   const std::size_t n = static_cast<std::size_t>(last_day - first_day) + 1;
   std::vector<double> lon[zodiac::kSlots];
   for (auto& l : lon) l.resize(n);
   for (std::size_t t = 0; t < n; ++t) {
     ephemeris::GeocentricDay g;
     ephemeris::begin_day(g, first_day + static_cast<double>(t));
-    for (int slot = 1; slot <= zodiac::kSlots; ++slot)
-      lon[slot - 1][t] = ephemeris::geocentric_longitude(g, slot).deg;
+    for (int slot = 1; slot <= zodiac::kSlots; ++slot) {
+      const ephemeris::Longitude exact = ephemeris::geocentric_longitude(g, slot);
+      lon[slot - 1][t] = exact.deg;
+      const double est = ephemeris::estimated_longitude(g, slot);
+      double& worst = estimate_error[slot - 1];
+      if (std::isnan(est))
+        worst = -1;
+      else
+        worst = std::max(worst, std::fabs(std::remainder(est - exact.rad, kav::kTwoPi)) * kav::kRadToDeg);
+    }
   }
   for (int s = 0; s < zodiac::kSlots; ++s) zodiac::measure_motion(lon[s].data(), n, bound[s]);
 }
@@ -25,6 +36,9 @@ void measure_classic_motion(double first_day, double last_day,
 // Measured by tools/measure_classic_motion over 625500 .. 2451545.
 const zodiac::MotionBound kClassicMotion[zodiac::kSlots] = {
 #include "search/classic_motion.inc"
+};
+const double kClassicEstimateError[zodiac::kSlots] = {
+#include "search/classic_estimate.inc"
 };
 
 }  // namespace search

@@ -31,9 +31,17 @@ inline constexpr double kMotionMargin = 1.001;
 // 0.5 to 0.75 of what it costs with the slow planets first.
 extern const double kClassicCost[zodiac::kSlots];
 
-// Measures the classic motion over the whole days first_day .. last_day
-// (the lunar series must be loaded). Allocates; for the tool and the test.
+// How far ephemeris::estimated_longitude can be from geocentric_longitude,
+// degrees, by slot (-1: the Moon, which has no estimate); measured over the
+// same days as kClassicMotion by tools/measure_classic_motion, and again by
+// the test MotionBounds.
+extern const double kClassicEstimateError[zodiac::kSlots];
+
+// Measures the classic motion, and the largest error of the estimates, over
+// the whole days first_day .. last_day (the lunar series must be loaded).
+// Allocates; for the tool and the test.
 void measure_classic_motion(double first_day, double last_day,
-                            zodiac::MotionBound (&bound)[zodiac::kSlots]);
+                            zodiac::MotionBound (&bound)[zodiac::kSlots],
+                            double (&estimate_error)[zodiac::kSlots]);
 
 }  // namespace search

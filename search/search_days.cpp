@@ -26,6 +26,7 @@ void search_days(Run& run, const SearchSpan& span, double first_day, double last
     return search_days_reference(run, span, first_day, last_day);
   zodiac::DayFilter f;
   zodiac::start_filter(f, run, kav::dopusk, kClassicMotion, kMotionMargin, kClassicCost, first_day);
+  zodiac::set_estimate_error(f, kClassicEstimateError, kMotionMargin);
 
   // Progress lines: the next day that carries one.
   double next_progress =
@@ -47,7 +48,9 @@ void search_days(Run& run, const SearchSpan& span, double first_day, double last
     progress_through(day - 1.0);
     ephemeris::GeocentricDay g;
     ephemeris::begin_day(g, day);
-    if (zodiac::may_fit(f, day, [&](std::int32_t slot) { return ephemeris::geocentric_longitude(g, slot).rad; }))
+    if (zodiac::may_fit(
+            f, day, [&](std::int32_t slot) { return ephemeris::estimated_longitude(g, slot); },
+            [&](std::int32_t slot) { return ephemeris::geocentric_longitude(g, slot).rad; }))
       examine_day(run, g);
     progress_through(day);
     day += 1.0;

@@ -30,9 +30,14 @@ TEST_P(MotionBounds, NoBodyMovesFurtherThanRecordedOverTheWholeSpan) {
   // geocentric_longitude stops on an unsolved Kepler equation: the test
   // fails then, as the search would.
   zodiac::MotionBound most[zodiac::kSlots] = {};
-  search::measure_classic_motion(from, to, most);
+  double estimate_error[zodiac::kSlots] = {};
+  search::measure_classic_motion(from, to, most, estimate_error);
   for (int s = 0; s < zodiac::kSlots; ++s) {
     const zodiac::MotionBound& rec = search::kClassicMotion[s];
+    // The estimates: the same roundings, none, on the same days; the Moon
+    // has none (-1 in both).
+    EXPECT_LE(estimate_error[s], search::kClassicEstimateError[s]) << "estimate of slot " << s + 1;
+    EXPECT_EQ(estimate_error[s] < 0, search::kClassicEstimateError[s] < 0) << "estimate of slot " << s + 1;
     std::printf("slot %d: within 1 day %.6f deg forward, %.6f back; largest loop back %.3f deg\n",
                 s + 1, most[s].forward[0], most[s].backward[0],
                 most[s].backward[zodiac::kBoundSpans - 1]);

@@ -112,13 +112,12 @@ int longest_span(const DayFilter& f, int s, double ahead, double behind) {
   return i;
 }
 
-// Days after `day` on which a body at `lon` (outside s) certainly stays out.
-// Spans add up: within a + b days a body moves forward at most F(a) + F(b),
-// back at most R(a) + R(b); so the longest span that fits is followed by the
-// longest that fits in what is left, and so on.
-std::int32_t days_out(const DayFilter& f, int s, double lon) {
-  double ahead, behind;
-  distances(f.stretch[s], lon, ahead, behind);
+// Days after a day on which a body `ahead` radians before the start of its
+// stretch and `behind` radians past its end certainly stays out. Spans add
+// up: within a + b days a body moves forward at most F(a) + F(b), back at
+// most R(a) + R(b); so the longest span that fits is followed by the longest
+// that fits in what is left, and so on.
+std::int32_t days_out(const DayFilter& f, int s, double ahead, double behind) {
   std::int32_t k = 0;
   for (int i; (i = longest_span(f, s, ahead, behind)) >= 0;) {
     k += kBoundSpanDays[i];
@@ -126,6 +125,18 @@ std::int32_t days_out(const DayFilter& f, int s, double lon) {
     behind -= f.backward_rad[s][i];
   }
   return k;
+}
+
+// Days after `day` on which a body at `lon` (outside s) certainly stays out.
+std::int32_t days_out(const DayFilter& f, int s, double lon) {
+  double ahead, behind;
+  distances(f.stretch[s], lon, ahead, behind);
+  return days_out(f, s, ahead, behind);
+}
+
+// Is `lon` (radians, [0, 2 pi)) on the stretch as normalised?
+bool on_stretch(const Stretch& st, double lon) {
+  return st.lower <= st.upper ? lon >= st.lower && lon <= st.upper : lon >= st.lower || lon <= st.upper;
 }
 
 }  // namespace
@@ -145,6 +156,7 @@ void start_filter(DayFilter& f, const Prepared& p, double tolerance,
     f.stretch[s] = widened_stretch(p.lower_rad[s], p.upper_rad[s], tolerance);
     f.next_day[s] = first_day;
     f.reach_rad[s] = 0;
+    f.estimate_rad[s] = -1;
     for (int i = 0; i < kBoundSpans; ++i) {
       f.forward_rad[s][i] = bounds[s].forward[i] * margin * kav::kDegToRad;
       f.backward_rad[s][i] = bounds[s].backward[i] * margin * kav::kDegToRad;
@@ -178,6 +190,11 @@ void set_reach(DayFilter& f, const double (&reach_deg)[kSlots], double margin) {
   for (int s = 0; s < kSlots; ++s) f.reach_rad[s] = reach_deg[s] * margin * kav::kDegToRad;
 }
 
+void set_estimate_error(DayFilter& f, const double (&error_deg)[kSlots], double margin) {
+  for (int s = 0; s < kSlots; ++s)
+    f.estimate_rad[s] = error_deg[s] >= 0 ? error_deg[s] * margin * kav::kDegToRad : -1;
+}
+
 double next_candidate(const DayFilter& f) { return *std::max_element(f.next_day, f.next_day + kSlots); }
 
 bool body_may_fit(DayFilter& f, std::int32_t slot, double day, double lon_rad) {
@@ -190,6 +207,25 @@ bool body_may_fit(DayFilter& f, std::int32_t slot, double day, double lon_rad) {
   }
   if (f.reach_rad[s] > 0 && distance_to(f.stretch[s], lon_rad) <= f.reach_rad[s]) return true;
   f.next_day[s] = day + days_out(f, s, lon_rad) + 1;
+  return false;
+}
+
+bool estimate_may_fit(DayFilter& f, std::int32_t slot, double day, double est_rad) {
+  const int s = slot - 1;
+  const Stretch& st = f.stretch[s];
+  const double error = f.estimate_rad[s];
+  if (!(error >= 0) || std::isnan(est_rad) || st.whole) return true;
+  if (st.empty) {
+    f.next_day[s] = HUGE_VAL;
+    return false;
+  }
+  if (on_stretch(st, est_rad)) return true;
+  double ahead, behind;
+  distances(st, est_rad, ahead, behind);
+  ahead -= error;
+  behind -= error;
+  if (std::min(ahead, behind) <= f.reach_rad[s]) return true;
+  f.next_day[s] = day + days_out(f, s, ahead, behind) + 1;
   return false;
 }
 

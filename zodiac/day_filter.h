@@ -67,6 +67,7 @@ struct DayFilter {
   double forward_rad[kSlots][kBoundSpans];      // F(k) with the margin, radians
   double backward_rad[kSlots][kBoundSpans];     // R(k) with the margin, radians
   double reach_rad[kSlots];                     // see set_reach; 0 at start
+  double estimate_rad[kSlots];                  // see set_estimate_error; -1 (none) at start
   double next_day[kSlots];                      // first day each may be inside
   std::int32_t order[kSlots];                   // slots tested, most telling first
   int count = 0;                                // how many (whole-circle bodies are never tested)
@@ -93,12 +94,25 @@ void start_filter(DayFilter& f, const Prepared& p, double tolerance,
 // on a day to any instant of the days after it.
 void set_reach(DayFilter& f, const double (&reach_deg)[kSlots], double margin);
 
+// For a caller that has a cheap estimate of a body's longitude beside the
+// exact one: error_deg[s] is how far the estimate of body s can be from its
+// exact longitude on any day the filter is used on (degrees, by slot, before
+// the margin; negative: body s has no estimate). A body whose estimate lies
+// further than that outside its widened stretch is certainly outside, and
+// the days it stays out are counted from the distances less the error.
+void set_estimate_error(DayFilter& f, const double (&error_deg)[kSlots], double margin);
+
 // The first day, from the last one tested on, on which every body may fit.
 double next_candidate(const DayFilter& f);
 
 // Tests one body on `day` at `lon_rad` (radians, [0, 2 pi)); when outside,
 // records the first day it may be inside again and returns false.
 bool body_may_fit(DayFilter& f, std::int32_t slot, double day, double lon_rad);
+
+// Tests one body on `day` by its estimate `est_rad` (radians, [0, 2 pi); NaN:
+// none): false, with the first day it may be inside recorded, when the body
+// is certainly outside; true when it may be inside (or has no estimate).
+bool estimate_may_fit(DayFilter& f, std::int32_t slot, double day, double est_rad);
 
 // May every body fit on `day`? Tests the bodies in the filter's order and
 // stops at the first one outside. longitude(slot) gives a body's longitude on
@@ -110,6 +124,18 @@ bool may_fit(DayFilter& f, double day, Longitude&& longitude) {
     if (!body_may_fit(f, slot, day, longitude(slot))) return false;
   }
   return true;
+}
+
+// The same, first by the bodies' estimates (estimate(slot), radians, asked
+// only for bodies that have one), then by their exact longitudes: a day on
+// which some estimate already says "outside" costs no exact longitude.
+template <class Estimate, class Longitude>
+bool may_fit(DayFilter& f, double day, Estimate&& estimate, Longitude&& longitude) {
+  for (int i = 0; i < f.count; ++i) {
+    const std::int32_t slot = f.order[i];
+    if (f.estimate_rad[slot - 1] >= 0 && !estimate_may_fit(f, slot, day, estimate(slot))) return false;
+  }
+  return may_fit(f, day, longitude);
 }
 
 }  // namespace zodiac
