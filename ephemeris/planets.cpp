@@ -390,15 +390,24 @@ void internal::planet_position_mu(const double& jd, const std::int32_t& planet,
 // reduction to the ecliptic to the second power of tan(i/2) (Smart, Textbook
 // on Spherical Astronomy, ch. 5): at e = 0.21 (Mercury) the terms left out
 // are below 4e-4 radians.
-void planet_estimate(double jd, std::int32_t planet, PlanetEstimate& est) {
+namespace {
+struct OrbitEstimate {
+  double lon;     // heliocentric ecliptic longitude, radians, any turn
+  double u;       // argument of latitude, radians
+  double su, cu;  // its sine and cosine
+  double ci;      // cosine of the inclination
+  double node;    // longitude of the node, radians
+  double r;       // distance, AU
+};
+
+inline void estimate_orbit(double jd, std::int32_t planet, OrbitEstimate& o) {
   const int row = planet - 1;
   const double t = (jd - kJ2000) * kMillenniaPerDay;
-  const double a = polynomial(kSemiMajorAxis[row], t);
   const double lambda = arcsec_polynomial(kMeanLongitude[row], t) * kArcsecToRad;
   const double e = polynomial(kEccentricity[row], t);
   const double varpi = arcsec_polynomial(kPerihelion[row], t) * kArcsecToRad;
   const double inc = arcsec_polynomial(kInclination[row], t) * kArcsecToRad;
-  const double node = arcsec_polynomial(kNode[row], t) * kArcsecToRad;
+  o.node = arcsec_polynomial(kNode[row], t) * kArcsecToRad;
   const double m = lambda - varpi;  // mean anomaly
   const double s1 = std::sin(m), c1 = std::cos(m);
   const double s2 = 2 * s1 * c1, c2 = c1 * c1 - s1 * s1;
@@ -409,15 +418,31 @@ void planet_estimate(double jd, std::int32_t planet, PlanetEstimate& est) {
                         13.0 / 12 * e3 * s3 + 103.0 / 96 * e4 * s4;
   const double rho = 1 + e2 / 2 - (e - 3.0 / 8 * e3) * c1 - (e2 / 2 - e4 / 3) * c2 -
                      3.0 / 8 * e3 * c3 - e4 / 3 * c4;
-  const double u = lambda + centre - node;  // argument of latitude
-  const double su = std::sin(u), cu = std::cos(u);
-  const double ci = std::cos(inc);
-  const double tan2 = (1 - ci) / (1 + ci);  // tan^2(i/2)
-  est.lon = lambda + centre - tan2 * 2 * su * cu;
-  const double r = a * rho;
-  const double sn = std::sin(node), cn = std::cos(node);
-  est.x = r * (cn * cu - sn * su * ci);
-  est.y = r * (sn * cu + cn * su * ci);
+  o.u = lambda + centre - o.node;
+  o.su = std::sin(o.u);
+  o.cu = std::cos(o.u);
+  // cos i to i^4: at most 7 degrees, the rest is below 1e-8.
+  const double i2 = inc * inc;
+  o.ci = 1 - i2 / 2 + i2 * i2 / 24;
+  const double tan2 = (1 - o.ci) / (1 + o.ci);  // tan^2(i/2)
+  o.lon = lambda + centre - tan2 * 2 * o.su * o.cu;
+  o.r = polynomial(kSemiMajorAxis[row], t) * rho;
+}
+}  // namespace
+
+double planet_estimate_longitude(double jd, std::int32_t planet) {
+  OrbitEstimate o;
+  estimate_orbit(jd, planet, o);
+  return o.lon;
+}
+
+void planet_estimate(double jd, std::int32_t planet, PlanetEstimate& est) {
+  OrbitEstimate o;
+  estimate_orbit(jd, planet, o);
+  const double sn = std::sin(o.node), cn = std::cos(o.node);
+  est.lon = o.lon;
+  est.x = o.r * (cn * o.cu - sn * o.su * o.ci);
+  est.y = o.r * (sn * o.cu + cn * o.su * o.ci);
 }
 
 void planet_position(const double& jd, const std::int32_t& planet, double& lon, double& lat,

@@ -145,7 +145,6 @@ void dialogue_and_table() {
     ask_limits(limits);
   } while (menu() == 2);
   write_table(limits);
-  io::stop();
 }
 
 }  // namespace scan

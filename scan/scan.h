@@ -24,7 +24,8 @@ int menu();
 // 32-bit row count stops with a message (failure, status 1).
 void write_table(const Limits& limits);
 
-// The whole program after scan.txt is open and the series loaded.
+// The whole program after scan.txt is open and the series loaded. It
+// returns at the normal end, which the entry point shows as the plain stop.
 void dialogue_and_table();
 
 }  // namespace scan

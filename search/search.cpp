@@ -85,12 +85,11 @@ bool examine_day(Run& run, ephemeris::GeocentricDay& g) {
   return true;
 }
 
-[[noreturn]] void run_search(Horoscope& h, const SearchSpan& span) {
+void run_search(Horoscope& h, const SearchSpan& span) {
   Run run;
   prepare_run(h, span, run);
   search_days(run, span, span.first_day, span.last_day);
   write_closing();
-  io::stop();
 }
 
 }  // namespace search

@@ -45,8 +45,10 @@ void search_days_reference(Run& run, const SearchSpan& span, double first_day, d
 // loop, visiting only the days on which every body may fit.
 void search_days(Run& run, const SearchSpan& span, double first_day, double last_day);
 
-// The whole run: preparation, the day loop over the span, the closing lines,
-// the plain stop.
-[[noreturn]] void run_search(Horoscope& h, const SearchSpan& span);
+// The whole run: preparation, the day loop over the span, the closing lines.
+// It returns at the normal end, which the program's entry point shows as the
+// plain stop (no exception: the end of every run costs nothing to unwind);
+// any other end is a stop raised inside.
+void run_search(Horoscope& h, const SearchSpan& span);
 
 }  // namespace search

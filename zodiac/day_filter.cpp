@@ -104,27 +104,34 @@ double distance_to(const Stretch& st, double lon) {
   return std::min(ahead, behind);
 }
 
-// The longest tabulated span (index, -1 for none) over which the body moves
-// less than `ahead` forward and less than `behind` back.
-int longest_span(const DayFilter& f, int s, double ahead, double behind) {
-  int i = -1;
-  while (i + 1 < kBoundSpans && f.forward_rad[s][i + 1] < ahead && f.backward_rad[s][i + 1] < behind) ++i;
-  return i;
-}
-
 // Days after a day on which a body `ahead` radians before the start of its
 // stretch and `behind` radians past its end certainly stays out. Spans add
 // up: within a + b days a body moves forward at most F(a) + F(b), back at
-// most R(a) + R(b); so the longest span that fits is followed by the longest
-// that fits in what is left, and so on.
+// most R(a) + R(b); so the longest tabulated span over which the body moves
+// less than both distances is taken, then the longest that fits in what is
+// left, and so on. F and R grow with the span, so the spans that fit are a
+// prefix of the table, found by halving, and shrink as the distances do.
 std::int32_t days_out(const DayFilter& f, int s, double ahead, double behind) {
+  const double* const F = f.forward_rad[s];
+  const double* const R = f.backward_rad[s];
   std::int32_t k = 0;
-  for (int i; (i = longest_span(f, s, ahead, behind)) >= 0;) {
+  int n = kBoundSpans;  // spans [0, n) may fit
+  for (;;) {
+    int lo = 0, hi = n;  // the first span that does not fit lies in [lo, hi]
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (F[mid] < ahead && R[mid] < behind)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo == 0) return k;
+    const int i = lo - 1;
     k += kBoundSpanDays[i];
-    ahead -= f.forward_rad[s][i];
-    behind -= f.backward_rad[s][i];
+    ahead -= F[i];
+    behind -= R[i];
+    n = lo;
   }
-  return k;
 }
 
 // Days after `day` on which a body at `lon` (outside s) certainly stays out.
