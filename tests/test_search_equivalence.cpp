@@ -193,7 +193,9 @@ TEST_F(Equivalence, BodyExactlyOnAWidenedLimit) {
       };
       const int n = expect_same(h, search::kSpan25, D - 3000, D + 3000,
                                 "slot " + std::to_string(slot) + (at_lower ? " lower" : " upper"), adjust);
-      if (slot != zodiac::MOON) EXPECT_GE(n, 1);  // the Moon's degrees do not round-trip exactly
+      if (slot != zodiac::MOON) {  // the Moon's degrees do not round-trip exactly
+        EXPECT_GE(n, 1);
+      }
     }
   }
 }

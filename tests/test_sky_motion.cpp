@@ -93,7 +93,9 @@ TEST_F(SkyMotion, TopocentricDayToDayStaysWithinTheBounds) {
         EXPECT_LE(m[s].forward[i], bound[s].forward[i]) << sky::kBodyName[b] << " lat " << lat;
         EXPECT_LE(m[s].backward[i], bound[s].backward[i]) << sky::kBodyName[b] << " lat " << lat;
       }
-      if (sky::never_moves_back(b)) EXPECT_EQ(m[s].backward[zodiac::kBoundSpans - 1], 0.0) << sky::kBodyName[b];
+      if (sky::never_moves_back(b)) {
+        EXPECT_EQ(m[s].backward[zodiac::kBoundSpans - 1], 0.0) << sky::kBodyName[b];
+      }
     }
   }
 }

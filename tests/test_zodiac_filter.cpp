@@ -119,6 +119,55 @@ TEST(DayFilter, ReachLetsADayThatMayFitLaterInTheDayThrough) {
   EXPECT_FALSE(zodiac::body_may_fit(f, zodiac::MOON, 1000.0, 86.0 * kDeg));  // 14 deg short
 }
 
+TEST(DayFilter, AnEstimatePassesOverADayOnlyWhenFurtherOutThanItsError) {
+  struct Case {
+    const char* name;
+    double est, error, back;  // degrees; error < 0: no estimate
+    bool may_fit;
+    double next;  // first day it may be inside, tested on day 1000
+  };
+  // Stretch 100..120 deg, at most 1 deg a day forward.
+  const Case cases[] = {
+      // 50 deg ahead less the error of 2: 48; 40 + 6 + 1 = 47 days move it
+      // at most 47 deg.
+      {"ahead", 50.0, 2.0, 0.0, false, 1048.0},
+      {"within the error before the start", 99.0, 2.0, 0.0, true, 1000.0},
+      {"inside", 110.0, 2.0, 0.0, true, 1000.0},
+      {"within the error past the end", 121.5, 2.0, 0.0, true, 1000.0},
+      // 5 deg past the end, never back: 335 - 2 = 333 deg round the circle;
+      // 320 + 12 = 332 days.
+      {"past the end", 125.0, 2.0, 0.0, false, 1333.0},
+      // Loops of 4 deg back: out today (3 deg at least), but it may come
+      // back the next day.
+      {"past the end, loops back", 125.0, 2.0, 4.0, false, 1001.0},
+      {"no estimate", 50.0, -1.0, 0.0, true, 1000.0},
+      {"no value", std::nan(""), 2.0, 0.0, true, 1000.0},
+  };
+  for (const Case& c : cases) {
+    zodiac::DayFilter f = one_body_filter(zodiac::MARS, 100.0, 120.0, c.back);
+    double error[zodiac::kSlots] = {-1, -1, -1, -1, -1, -1, -1};
+    error[zodiac::MARS - 1] = c.error;
+    zodiac::set_estimate_error(f, error, 1.0);
+    EXPECT_EQ(zodiac::estimate_may_fit(f, zodiac::MARS, 1000.0, c.est * kDeg), c.may_fit) << c.name;
+    EXPECT_EQ(zodiac::next_candidate(f), c.next) << c.name;
+  }
+}
+
+TEST(DayFilter, ExactLongitudesAreAskedOnlyWhenNoEstimateRulesTheDayOut) {
+  zodiac::DayFilter f = one_body_filter(zodiac::MARS, 100.0, 120.0, 0.0);
+  const double error[zodiac::kSlots] = {-1, -1, -1, 1.0, -1, -1, -1};
+  zodiac::set_estimate_error(f, error, 1.0);
+  int asked = 0;
+  auto exact = [&](std::int32_t) {
+    ++asked;
+    return 110.0 * kDeg;
+  };
+  EXPECT_FALSE(zodiac::may_fit(f, 1000.0, [](std::int32_t) { return 50.0 * kDeg; }, exact));
+  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(zodiac::may_fit(f, 1049.0, [](std::int32_t) { return 99.5 * kDeg; }, exact));
+  EXPECT_EQ(asked, 1);
+}
+
 TEST(DayFilter, TestsTheBodiesThatPassOverMostDaysFirstAndWholeCirclesNever) {
   zodiac::Prepared p;
   for (int s = 0; s < zodiac::kSlots; ++s) p.lower_rad[s] = p.upper_rad[s] = 1.0;  // whole circles
