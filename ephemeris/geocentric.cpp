@@ -55,10 +55,11 @@ Longitude compute(GeocentricDay& g, std::int32_t body) {
   return {lambda, lambda * kav::kRadToDeg};
 }
 
-// Brought into [0, 2 pi) from any turn.
+// Brought into [0, 2 pi) from any turn, to about 1e-12 (for an estimate).
 double reduced(double lambda) {
-  lambda = std::fmod(lambda, kav::kTwoPi);
+  lambda -= std::floor(lambda / kav::kTwoPi) * kav::kTwoPi;
   if (lambda < 0) lambda += kav::kTwoPi;
+  if (lambda >= kav::kTwoPi) lambda -= kav::kTwoPi;
   return lambda;
 }
 

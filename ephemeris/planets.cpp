@@ -391,6 +391,31 @@ void internal::planet_position_mu(const double& jd, const std::int32_t& planet,
 // on Spherical Astronomy, ch. 5): at e = 0.21 (Mercury) the terms left out
 // are below 4e-4 radians.
 namespace {
+// Sine and cosine of any angle (radians) to about 1e-12 for |x| < 1e5: the
+// angle less the nearest multiple of pi/2 (split in two parts, so that the
+// difference is nearly exact) into the Taylor series to the 13th power. A
+// few times cheaper than the library's correctly rounded ones, which the
+// estimates do not need: their error is measured with this code.
+inline void quick_sincos(double x, double& s, double& c) {
+  constexpr double kHalfPiHi = 1.5707963267341256;     // pi/2 to 33 bits: q * hi is exact
+  constexpr double kHalfPiLo = 6.0771005065061922e-11;  // pi/2 - hi
+  const double q = std::nearbyint(x * (2 / kPi));
+  const double r = (x - q * kHalfPiHi) - q * kHalfPiLo;  // |r| <= pi/4 and a little
+  const double r2 = r * r;
+  const double sr =
+      r * (1 + r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 +
+            r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800)))))));
+  const double cr =
+      1 + r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
+            r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200)))))));
+  switch (static_cast<long long>(q) & 3) {
+    case 0: s = sr, c = cr; break;
+    case 1: s = cr, c = -sr; break;
+    case 2: s = -sr, c = -cr; break;
+    default: s = -cr, c = sr; break;
+  }
+}
+
 struct OrbitEstimate {
   double lon;     // heliocentric ecliptic longitude, radians, any turn
   double u;       // argument of latitude, radians
@@ -409,7 +434,8 @@ inline void estimate_orbit(double jd, std::int32_t planet, OrbitEstimate& o) {
   const double inc = arcsec_polynomial(kInclination[row], t) * kArcsecToRad;
   o.node = arcsec_polynomial(kNode[row], t) * kArcsecToRad;
   const double m = lambda - varpi;  // mean anomaly
-  const double s1 = std::sin(m), c1 = std::cos(m);
+  double s1, c1;
+  quick_sincos(m, s1, c1);
   const double s2 = 2 * s1 * c1, c2 = c1 * c1 - s1 * s1;
   const double s3 = s2 * c1 + c2 * s1, c3 = c2 * c1 - s2 * s1;
   const double s4 = 2 * s2 * c2, c4 = c2 * c2 - s2 * s2;
@@ -419,8 +445,7 @@ inline void estimate_orbit(double jd, std::int32_t planet, OrbitEstimate& o) {
   const double rho = 1 + e2 / 2 - (e - 3.0 / 8 * e3) * c1 - (e2 / 2 - e4 / 3) * c2 -
                      3.0 / 8 * e3 * c3 - e4 / 3 * c4;
   o.u = lambda + centre - o.node;
-  o.su = std::sin(o.u);
-  o.cu = std::cos(o.u);
+  quick_sincos(o.u, o.su, o.cu);
   // cos i to i^4: at most 7 degrees, the rest is below 1e-8.
   const double i2 = inc * inc;
   o.ci = 1 - i2 / 2 + i2 * i2 / 24;
@@ -439,7 +464,8 @@ double planet_estimate_longitude(double jd, std::int32_t planet) {
 void planet_estimate(double jd, std::int32_t planet, PlanetEstimate& est) {
   OrbitEstimate o;
   estimate_orbit(jd, planet, o);
-  const double sn = std::sin(o.node), cn = std::cos(o.node);
+  double sn, cn;
+  quick_sincos(o.node, sn, cn);
   est.lon = o.lon;
   est.x = o.r * (cn * o.cu - sn * o.su * o.ci);
   est.y = o.r * (sn * o.cu + cn * o.su * o.ci);
