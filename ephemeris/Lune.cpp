@@ -7,7 +7,9 @@
 
 #include "ephemeris/Lune.h"
 #include "ephemeris/Lune_internal.h"
+#include "ephemeris/quick_sincos.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -337,6 +339,21 @@ void moon_longitude(const double& T, double& lon, double& lat, double& dist) {
   lon = std::fmod(lon, 360.0);
   if (lon < 0.0) lon = lon + 360.0;
   dist = R;
+}
+
+double moon_estimate_longitude(double T) {
+  const double w1 = (((kW4 * T + kW3) * T + kW2) * T + kW1) * T + kW0;
+  const int n = std::min(kMoonEstimateTerms, lunar_series.main_count[0]);
+  const double* amp = lunar_series.main_amp[0];
+  const double(*ph)[5] = lunar_series.main_phase[0];
+  double v = w1;
+  for (int j = 0; j < n; ++j) {
+    const double phi = (((ph[j][4] * T + ph[j][3]) * T + ph[j][2]) * T + ph[j][1]) * T + ph[j][0];
+    double s, c;
+    internal::quick_sincos(phi, s, c);
+    v += amp[j] * s;
+  }
+  return v * kRad;
 }
 
 }  // namespace ephemeris

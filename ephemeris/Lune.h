@@ -45,4 +45,12 @@ void load_lunar_series(const std::int32_t& level);
 // J2000. Only reads lunar_series (load_lunar_series must have run); no status.
 void moon_longitude(const double& T, double& lon, double& lat, double& dist);
 
+// A quick estimate of the Moon's longitude for the day filter, which knows
+// how far it can be from moon_longitude (measured over the searches' span):
+// the mean longitude W1 and the first kMoonEstimateTerms terms of the main
+// problem's longitude series (the file gives the largest first: down to
+// 109 arc seconds), on the ecliptic of date. Radians, any turn; T as above.
+inline constexpr int kMoonEstimateTerms = 13;
+double moon_estimate_longitude(double T);
+
 }  // namespace ephemeris

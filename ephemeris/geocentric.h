@@ -50,9 +50,9 @@ void begin_day(GeocentricDay& g, double day);
 // " Error in Kepler equation" when a planet's equation is not solved.
 Longitude geocentric_longitude(GeocentricDay& g, std::int32_t body);
 
-// A quick estimate of the geocentric longitude of a body other than the Moon
-// on g's day (radians, [0, 2 pi)), from planet_estimate for the body and the
-// Earth; NaN for the Moon, which has none. How far it can be from
+// A quick estimate of the geocentric longitude of a body (above) on g's day,
+// radians, [0, 2 pi): from planet_estimate for the body and the Earth, or
+// moon_estimate_longitude; NaN for any other number. How far it can be from
 // geocentric_longitude is measured over the searches' span (search/motion.h).
 double estimated_longitude(GeocentricDay& g, std::int32_t body);
 

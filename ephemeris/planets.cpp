@@ -15,6 +15,7 @@
 
 #include "common/constants.h"
 #include "ephemeris/planets_internal.h"
+#include "ephemeris/quick_sincos.h"
 
 namespace ephemeris {
 
@@ -391,30 +392,7 @@ void internal::planet_position_mu(const double& jd, const std::int32_t& planet,
 // on Spherical Astronomy, ch. 5): at e = 0.21 (Mercury) the terms left out
 // are below 4e-4 radians.
 namespace {
-// Sine and cosine of any angle (radians) to about 1e-12 for |x| < 1e5: the
-// angle less the nearest multiple of pi/2 (split in two parts, so that the
-// difference is nearly exact) into the Taylor series to the 13th power. A
-// few times cheaper than the library's correctly rounded ones, which the
-// estimates do not need: their error is measured with this code.
-inline void quick_sincos(double x, double& s, double& c) {
-  constexpr double kHalfPiHi = 1.5707963267341256;     // pi/2 to 33 bits: q * hi is exact
-  constexpr double kHalfPiLo = 6.0771005065061922e-11;  // pi/2 - hi
-  const double q = std::nearbyint(x * (2 / kPi));
-  const double r = (x - q * kHalfPiHi) - q * kHalfPiLo;  // |r| <= pi/4 and a little
-  const double r2 = r * r;
-  const double sr =
-      r * (1 + r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 +
-            r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800)))))));
-  const double cr =
-      1 + r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
-            r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200)))))));
-  switch (static_cast<long long>(q) & 3) {
-    case 0: s = sr, c = cr; break;
-    case 1: s = cr, c = -sr; break;
-    case 2: s = -sr, c = -cr; break;
-    default: s = -cr, c = sr; break;
-  }
-}
+using internal::quick_sincos;
 
 struct OrbitEstimate {
   double lon;     // heliocentric ecliptic longitude, radians, any turn
