@@ -32,7 +32,7 @@ inline constexpr double kMotionMargin = 1.001;
 extern const double kClassicCost[zodiac::kSlots];
 
 // How far ephemeris::estimated_longitude can be from geocentric_longitude,
-// degrees, by slot (-1: the Moon, which has no estimate); measured over the
+// degrees, by slot (-1 would be a body without one); measured over the
 // same days as kClassicMotion by tools/measure_classic_motion, and again by
 // the test MotionBounds.
 extern const double kClassicEstimateError[zodiac::kSlots];

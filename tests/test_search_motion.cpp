@@ -1,6 +1,8 @@
 // The bounds on motion that let the search pass over days: measured again
 // over every day of the 50-century span, no body may move further within any
-// span of days than the recorded table (search/classic_motion.inc) says.
+// span of days than the recorded table (search/classic_motion.inc) says, and
+// no estimate may be further from the exact longitude than recorded
+// (search/classic_estimate.inc).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,13 +36,14 @@ TEST_P(MotionBounds, NoBodyMovesFurtherThanRecordedOverTheWholeSpan) {
   search::measure_classic_motion(from, to, most, estimate_error);
   for (int s = 0; s < zodiac::kSlots; ++s) {
     const zodiac::MotionBound& rec = search::kClassicMotion[s];
-    // The estimates: the same roundings, none, on the same days; the Moon
-    // has none (-1 in both).
+    // The estimates: no rounding between the two measurements, which see
+    // the same values on the same days.
     EXPECT_LE(estimate_error[s], search::kClassicEstimateError[s]) << "estimate of slot " << s + 1;
-    EXPECT_EQ(estimate_error[s] < 0, search::kClassicEstimateError[s] < 0) << "estimate of slot " << s + 1;
-    std::printf("slot %d: within 1 day %.6f deg forward, %.6f back; largest loop back %.3f deg\n",
+    EXPECT_GE(estimate_error[s], 0.0) << "estimate of slot " << s + 1;
+    std::printf("slot %d: within 1 day %.6f deg forward, %.6f back; largest loop back %.3f deg;"
+                " estimate within %.4f deg\n",
                 s + 1, most[s].forward[0], most[s].backward[0],
-                most[s].backward[zodiac::kBoundSpans - 1]);
+                most[s].backward[zodiac::kBoundSpans - 1], estimate_error[s]);
     for (int i = 0; i < zodiac::kBoundSpans; ++i) {
       // Longitudes followed across the turn from another first day add up
       // to other roundings: up to a few parts in 1e10 of what they measure.
