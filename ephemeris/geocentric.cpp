@@ -84,7 +84,6 @@ Longitude geocentric_longitude(GeocentricDay& g, std::int32_t body) {
 double estimated_longitude(GeocentricDay& g, std::int32_t body) {
   if (body < 1 || body > 8) return std::nan("");
   if (body == kMoon) return reduced(moon_estimate_longitude(lunar_centuries(g.day)));
-  if (body == kSun && !g.earth_estimated) return reduced(planet_estimate_longitude(g.day, 3) + kav::kPi);
   if (!g.earth_estimated) {
     planet_estimate(g.day, 3, g.earth_estimate);
     g.earth_estimated = true;

@@ -433,12 +433,6 @@ inline void estimate_orbit(double jd, std::int32_t planet, OrbitEstimate& o) {
 }
 }  // namespace
 
-double planet_estimate_longitude(double jd, std::int32_t planet) {
-  OrbitEstimate o;
-  estimate_orbit(jd, planet, o);
-  return o.lon;
-}
-
 void planet_estimate(double jd, std::int32_t planet, PlanetEstimate& est) {
   OrbitEstimate o;
   estimate_orbit(jd, planet, o);

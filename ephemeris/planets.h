@@ -48,7 +48,5 @@ struct PlanetEstimate {
   double lon, x, y;
 };
 void planet_estimate(double jd, std::int32_t planet, PlanetEstimate& est);
-// The longitude alone (lon above), for less.
-double planet_estimate_longitude(double jd, std::int32_t planet);
 
 }  // namespace ephemeris
