@@ -237,13 +237,13 @@ enum class Stdin {
 // `signal_when_out_has`.
 struct Command {
   std::vector<std::string> argv;
-  std::string cwd;
-  std::string input;
+  std::string cwd = {};
+  std::string input = {};
   Stdin stdin_kind = Stdin::Pipe;
   int timeout_ms = 120000;
   std::function<void()> in_child = {};
   int signal = 0;
-  std::string signal_when_out_has;
+  std::string signal_when_out_has = {};
 };
 
 inline long ms_since(const timespec& t0) {
