@@ -9,6 +9,7 @@
 namespace search {
 
 const double kClassicCost[zodiac::kSlots] = {2, 2, 1, 2, 2, 2, 4.8};
+const double kClassicEstimateCost[zodiac::kSlots] = {1.2, 1.2, 1, 1.2, 1.2, 1.2, 2.2};
 
 void measure_classic_motion(double first_day, double last_day,
                             zodiac::MotionBound (&bound)[zodiac::kSlots],

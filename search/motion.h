@@ -37,6 +37,12 @@ extern const double kClassicCost[zodiac::kSlots];
 // the test MotionBounds.
 extern const double kClassicEstimateError[zodiac::kSlots];
 
+// Relative cost of each body's estimate (by slot), measured likewise: the
+// Sun's (the Earth's estimate, about 400 instructions, with its test, about
+// 100) is 1; a planet's adds its own estimate and a direction to the Earth's,
+// which the Sun's has left (1.2); the Moon's thirteen terms cost 2.2.
+extern const double kClassicEstimateCost[zodiac::kSlots];
+
 // Measures the classic motion, and the largest error of the estimates, over
 // the whole days first_day .. last_day (the lunar series must be loaded).
 // Allocates; for the tool and the test.

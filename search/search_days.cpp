@@ -26,7 +26,7 @@ void search_days(Run& run, const SearchSpan& span, double first_day, double last
     return search_days_reference(run, span, first_day, last_day);
   zodiac::DayFilter f;
   zodiac::start_filter(f, run, kav::dopusk, kClassicMotion, kMotionMargin, kClassicCost, first_day);
-  zodiac::set_estimate_error(f, kClassicEstimateError, kMotionMargin);
+  zodiac::set_estimate_error(f, kClassicEstimateError, kMotionMargin, kClassicEstimateCost);
 
   // Progress lines: the next day that carries one.
   double next_progress =

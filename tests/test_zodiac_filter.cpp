@@ -16,6 +16,7 @@ using zodiac::kBoundSpanDays;
 using zodiac::kBoundSpans;
 
 constexpr double kDeg = 0.017453292519943295;
+constexpr double kSameCost[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 1};
 
 // Largest forward and backward displacement within k days, by trying every
 // pair of days (longitudes already followed across the turn).
@@ -147,7 +148,7 @@ TEST(DayFilter, AnEstimatePassesOverADayOnlyWhenFurtherOutThanItsError) {
     zodiac::DayFilter f = one_body_filter(zodiac::MARS, 100.0, 120.0, c.back);
     double error[zodiac::kSlots] = {-1, -1, -1, -1, -1, -1, -1};
     error[zodiac::MARS - 1] = c.error;
-    zodiac::set_estimate_error(f, error, 1.0);
+    zodiac::set_estimate_error(f, error, 1.0, kSameCost);
     EXPECT_EQ(zodiac::estimate_may_fit(f, zodiac::MARS, 1000.0, c.est * kDeg), c.may_fit) << c.name;
     EXPECT_EQ(zodiac::next_candidate(f), c.next) << c.name;
   }
@@ -156,7 +157,7 @@ TEST(DayFilter, AnEstimatePassesOverADayOnlyWhenFurtherOutThanItsError) {
 TEST(DayFilter, ExactLongitudesAreAskedOnlyWhenNoEstimateRulesTheDayOut) {
   zodiac::DayFilter f = one_body_filter(zodiac::MARS, 100.0, 120.0, 0.0);
   const double error[zodiac::kSlots] = {-1, -1, -1, 1.0, -1, -1, -1};
-  zodiac::set_estimate_error(f, error, 1.0);
+  zodiac::set_estimate_error(f, error, 1.0, kSameCost);
   int asked = 0;
   auto exact = [&](std::int32_t) {
     ++asked;
@@ -183,6 +184,13 @@ TEST(DayFilter, TestsTheBodiesThatPassOverMostDaysFirstAndWholeCirclesNever) {
   ASSERT_EQ(f.count, 2);
   EXPECT_EQ(f.order[0], zodiac::SATURN);
   EXPECT_EQ(f.order[1], zodiac::MOON);
+  // Estimates of other costs have an order of their own: the cheapest first.
+  const double error[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 1};
+  const double estimate_cost[zodiac::kSlots] = {1, 1, 1, 1, 1, 3, 1};
+  zodiac::set_estimate_error(f, error, 1.0, estimate_cost);
+  EXPECT_EQ(f.estimate_order[0], zodiac::MOON);
+  EXPECT_EQ(f.estimate_order[1], zodiac::SATURN);
+  EXPECT_EQ(f.order[0], zodiac::SATURN);
 }
 
 TEST(Verdict, WithoutBestPointsTheOrderIsUndetermined) {

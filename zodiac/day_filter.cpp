@@ -148,16 +148,35 @@ bool on_stretch(const Stretch& st, double lon) {
 
 }  // namespace
 
+namespace {
+
+// The classic order of computation, which ties keep.
+constexpr std::int32_t kClassicOrder[kSlots] = {SUN, SATURN, JUPITER, MARS, VENUS, MERCURY, MOON};
+
+// The slots tested (whole circles never are), in the order in which they are
+// best tested: every day tested pays for the first body, whatever the others
+// do, so the cheapest goes first (of equals, the one that passes over most
+// days); the others by days passed over per cost. Returns how many.
+int order_slots(const DayFilter& f, const double (&cost)[kSlots], std::int32_t (&order)[kSlots]) {
+  int n = 0;
+  for (const std::int32_t slot : kClassicOrder)
+    if (!f.stretch[slot - 1].whole) order[n++] = slot;
+  std::stable_sort(order, order + n, [&](std::int32_t a, std::int32_t b) {
+    return f.passed[a - 1] / cost[a - 1] > f.passed[b - 1] / cost[b - 1];
+  });
+  std::int32_t* cheapest =
+      std::min_element(order, order + n, [&](std::int32_t a, std::int32_t b) { return cost[a - 1] < cost[b - 1]; });
+  std::rotate(order, cheapest, cheapest + (n > 0 ? 1 : 0));
+  return n;
+}
+
+}  // namespace
+
 void start_filter(DayFilter& f, const Prepared& p, double tolerance,
                   const MotionBound (&bounds)[kSlots], double margin,
                   const double (&cost)[kSlots], double first_day) {
   f.tolerance = tolerance;
-  double score[kSlots];
-  f.count = 0;
-  // Ties keep the classic order of computation: Sun, Saturn, Jupiter, Mars,
-  // Venus, Mercury, Moon.
-  for (const std::int32_t slot : {SUN, SATURN, JUPITER, MARS, VENUS, MERCURY, MOON}) {
-    const int s = slot - 1;
+  for (int s = 0; s < kSlots; ++s) {
     f.lower_rad[s] = p.lower_rad[s];
     f.upper_rad[s] = p.upper_rad[s];
     f.stretch[s] = widened_stretch(p.lower_rad[s], p.upper_rad[s], tolerance);
@@ -169,37 +188,33 @@ void start_filter(DayFilter& f, const Prepared& p, double tolerance,
       f.backward_rad[s][i] = bounds[s].backward[i] * margin * kav::kDegToRad;
     }
     const Stretch& st = f.stretch[s];
-    if (st.whole) continue;
-    f.order[f.count++] = slot;
-    if (st.empty) {
-      score[s] = HUGE_VAL;
-      continue;
+    if (st.whole) {
+      f.passed[s] = 0;
+    } else if (st.empty) {
+      f.passed[s] = HUGE_VAL;
+    } else {
+      const double width = st.upper > st.lower ? st.upper - st.lower : kav::kTwoPi - (st.lower - st.upper);
+      const double gap = std::max(0.0, kav::kTwoPi - width);
+      const double half = 0.5 * gap;
+      std::int32_t k = 0;
+      for (int i = 0; i < kBoundSpans && f.forward_rad[s][i] < half && f.backward_rad[s][i] < half; ++i)
+        k = kBoundSpanDays[i];
+      f.passed[s] = gap / kav::kTwoPi * (k + 1);
     }
-    const double width = st.upper > st.lower ? st.upper - st.lower : kav::kTwoPi - (st.lower - st.upper);
-    const double gap = std::max(0.0, kav::kTwoPi - width);
-    const double half = 0.5 * gap;
-    std::int32_t k = 0;
-    for (int i = 0; i < kBoundSpans && f.forward_rad[s][i] < half && f.backward_rad[s][i] < half; ++i)
-      k = kBoundSpanDays[i];
-    score[s] = gap / kav::kTwoPi * (k + 1) / cost[s];
   }
-  std::stable_sort(f.order, f.order + f.count,
-                   [&](std::int32_t a, std::int32_t b) { return score[a - 1] > score[b - 1]; });
-  // Every day tested pays for the first body, whatever the others do: the
-  // cheapest goes first (of equals, the one that passes over most days).
-  std::int32_t* cheapest = std::min_element(f.order, f.order + f.count, [&](std::int32_t a, std::int32_t b) {
-    return cost[a - 1] < cost[b - 1];
-  });
-  std::rotate(f.order, cheapest, cheapest + (f.count > 0 ? 1 : 0));
+  f.count = order_slots(f, cost, f.order);
+  std::copy(f.order, f.order + kSlots, f.estimate_order);
 }
 
 void set_reach(DayFilter& f, const double (&reach_deg)[kSlots], double margin) {
   for (int s = 0; s < kSlots; ++s) f.reach_rad[s] = reach_deg[s] * margin * kav::kDegToRad;
 }
 
-void set_estimate_error(DayFilter& f, const double (&error_deg)[kSlots], double margin) {
+void set_estimate_error(DayFilter& f, const double (&error_deg)[kSlots], double margin,
+                        const double (&cost)[kSlots]) {
   for (int s = 0; s < kSlots; ++s)
     f.estimate_rad[s] = error_deg[s] >= 0 ? error_deg[s] * margin * kav::kDegToRad : -1;
+  order_slots(f, cost, f.estimate_order);
 }
 
 double next_candidate(const DayFilter& f) { return *std::max_element(f.next_day, f.next_day + kSlots); }

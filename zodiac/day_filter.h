@@ -69,7 +69,9 @@ struct DayFilter {
   double reach_rad[kSlots];                     // see set_reach; 0 at start
   double estimate_rad[kSlots];                  // see set_estimate_error; -1 (none) at start
   double next_day[kSlots];                      // first day each may be inside
+  double passed[kSlots];                        // days passed over, on average, when tested
   std::int32_t order[kSlots];                   // slots tested, most telling first
+  std::int32_t estimate_order[kSlots];          // the same slots, by their estimates' cost
   int count = 0;                                // how many (whole-circle bodies are never tested)
 };
 
@@ -99,8 +101,11 @@ void set_reach(DayFilter& f, const double (&reach_deg)[kSlots], double margin);
 // exact longitude on any day the filter is used on (degrees, by slot, before
 // the margin; negative: body s has no estimate). A body whose estimate lies
 // further than that outside its widened stretch is certainly outside, and
-// the days it stays out are counted from the distances less the error.
-void set_estimate_error(DayFilter& f, const double (&error_deg)[kSlots], double margin);
+// the days it stays out are counted from the distances less the error. cost:
+// by slot, the relative cost of an estimate; the estimates are tried in the
+// order start_filter gives the exact longitudes, by these costs.
+void set_estimate_error(DayFilter& f, const double (&error_deg)[kSlots], double margin,
+                        const double (&cost)[kSlots]);
 
 // The first day, from the last one tested on, on which every body may fit.
 double next_candidate(const DayFilter& f);
@@ -132,7 +137,7 @@ bool may_fit(DayFilter& f, double day, Longitude&& longitude) {
 template <class Estimate, class Longitude>
 bool may_fit(DayFilter& f, double day, Estimate&& estimate, Longitude&& longitude) {
   for (int i = 0; i < f.count; ++i) {
-    const std::int32_t slot = f.order[i];
+    const std::int32_t slot = f.estimate_order[i];
     if (f.estimate_rad[slot - 1] >= 0 && !estimate_may_fit(f, slot, day, estimate(slot))) return false;
   }
   return may_fit(f, day, longitude);
