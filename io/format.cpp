@@ -6,6 +6,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "io/number_text.h"
 #include "io/stop.h"
 #include "io/units.h"
@@ -253,6 +257,50 @@ Format::Format(std::string_view descriptors) {
     const bool next = k + 1 < fields_.size() && fields_[k + 1].run3 > 0 && fields_[k + 1].pos == fd.end;
     fd.run3 = next ? fields_[k + 1].run3 + 1 : 1;
   }
+  compile_plan();
+}
+
+void Format::compile_plan() {
+#if defined(__SSE2__)
+  if (fields_.empty()) return;
+  const std::uint32_t len = fields_.back().end;
+  if (len < 16) return;  // no 16-byte word lies in the record
+  for (std::size_t k = 0; k < fields_.size();) {
+    const Field& fd = fields_[k];
+    Step s{};
+    s.var = static_cast<std::uint32_t>(k);
+    const std::uint32_t w = fd.end - fd.pos;
+    if (fd.run3 > 0 && fd.pos + 16 <= len) {
+      const std::uint32_t n = std::min<std::uint32_t>(fd.run3, 5);
+      s.kind = static_cast<StepKind>(static_cast<unsigned>(StepKind::Int3Run1) + n - 1);
+      s.pos = fd.pos;
+      k += n;
+    } else if (fd.op == Op::Real && w <= 16 && fd.d >= 1 && fd.end >= 16) {
+      s.kind = StepKind::Real16;
+      s.pos = fd.end;
+      s.n = static_cast<std::uint8_t>(fd.d);
+      // Columns of the word: 16 - w .. 15 the field, 15 - d the point.
+      const int first = 16 - static_cast<int>(w), point = 15 - fd.d;
+      for (int b = 0; b < 16; ++b) {
+        const bool whole = b >= first && b < point, decimal = b > point;
+        s.mask[0][b] = whole || decimal ? 0xFF : 0;
+        s.mask[1][b] = whole && b == first ? 0xFF : 0;
+        s.mask[2][b] = whole && b > first ? 0xFF : 0;
+        s.mask[3][b] = b < first || b == point ? 0xFF : 0;
+        s.mask[4][b] = decimal ? 0xFF : 0;
+        s.mask[5][b] = b > first && b <= point ? 0xFF : 0;
+        if (whole) s.whole = static_cast<std::uint16_t>(s.whole | (1u << b));
+      }
+      ++k;
+    } else {
+      s.kind = StepKind::Single;
+      s.pos = static_cast<std::uint32_t>(k);
+      ++k;
+    }
+    plan_.push_back(s);
+  }
+  plan_length_ = len;
+#endif
 }
 
 void write_fmt_values(int unit, const Format& f, std::span<const Value> values) {
@@ -530,15 +578,176 @@ namespace {
 
 }  // namespace
 
-// Walks the compiled format over the record's characters in place: no
-// allocation and no copy for the fields of the plain shape.
-ReadStatus parse_fmt_record(std::string_view rec, const Format& f, std::span<const FmtVar> vars,
-                            std::string* bad_field) {
+#if defined(__SSE2__)
+namespace {
+
+// The columns of five I3 fields side by side in a 16-byte word, for 1 to 5
+// fields: their first columns; the columns outside them.
+struct Int3Masks {
+  alignas(16) std::uint8_t lead[16];
+  alignas(16) std::uint8_t pass[16];
+};
+constexpr std::array<Int3Masks, 6> make_int3_masks() {
+  std::array<Int3Masks, 6> m{};
+  for (int n = 0; n <= 5; ++n)
+    for (int b = 0; b < 16; ++b) {
+      m[n].lead[b] = b < 3 * n && b % 3 == 0 ? 0xFF : 0;
+      m[n].pass[b] = b >= 3 * n ? 0xFF : 0;
+    }
+  return m;
+}
+constexpr std::array<Int3Masks, 6> kInt3Masks = make_int3_masks();
+
+inline __m128i load16(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline __m128i mask16(const std::uint8_t* m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(m)); }
+
+// The classes of the 16 characters at p: digit (with its value, t, where
+// digit), blank, minus. A '+' is none of them: its fields take the walk.
+struct Classes {
+  __m128i t, digit, blank, minus;
+};
+inline Classes classify(const char* p) {
+  const __m128i x = load16(p);
+  Classes c;
+  c.t = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+  c.digit = _mm_cmpeq_epi8(_mm_min_epu8(c.t, _mm_set1_epi8(9)), c.t);
+  c.blank = _mm_cmpeq_epi8(x, _mm_set1_epi8(' '));
+  c.minus = _mm_cmpeq_epi8(x, _mm_set1_epi8('-'));
+  return c;
+}
+
+// The plain shape of a number's leading part, column by column: a digit
+// where `digits` allows one; a blank or a minus at `lead`, or at `inner` when
+// a blank stands before it; anything at `pass`. True when every column fits.
+inline bool plain_columns(const Classes& c, __m128i digits, __m128i lead, __m128i inner, __m128i pass) {
+  const __m128i blank_before = _mm_slli_si128(c.blank, 1);
+  const __m128i sign_or_blank = _mm_or_si128(c.blank, c.minus);
+  const __m128i at = _mm_or_si128(lead, _mm_and_si128(blank_before, inner));
+  const __m128i ok = _mm_or_si128(_mm_or_si128(_mm_and_si128(c.digit, digits), _mm_and_si128(sign_or_blank, at)), pass);
+  return _mm_movemask_epi8(ok) == 0xFFFF;
+}
+
+// N (1 to 5) I3 fields side by side from p, 16 characters readable: each
+// "ddd", "-dd", " dd", " -d" or "  d", as int3_plain reads them. Nothing is
+// stored unless all are.
+template <int N>
+[[gnu::always_inline]] inline bool int3_run(const char* p, const FmtVar* vars) {
+  const Int3Masks& m = kInt3Masks[N];
+  const Classes c = classify(p);
+  const __m128i lead = mask16(m.lead);
+  // Last column a digit; the middle one a blank or minus only after a blank.
+  if (!plain_columns(c, _mm_set1_epi8(-1), lead, _mm_slli_si128(lead, 1), mask16(m.pass))) return false;
+  // In each middle column: 10 * middle + last (a byte: the 16-bit product
+  // of a digit pair does not carry), negated when a minus stands there or
+  // before it. A first-column digit (hundreds) is added below.
+  const __m128i t = _mm_and_si128(c.t, c.digit);
+  __m128i ten = _mm_set1_epi16(10);
+  asm("" : "+x"(ten));  // one multiplication, not the compiler's shifts and adds
+  const __m128i pair = _mm_add_epi8(_mm_mullo_epi16(t, ten), _mm_srli_si128(t, 1));
+  const __m128i neg = _mm_or_si128(c.minus, _mm_slli_si128(c.minus, 1));
+  alignas(16) std::int8_t v[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(v), _mm_sub_epi8(_mm_xor_si128(pair, neg), neg));
+  std::int32_t value[N];
+  for (int j = 0; j < N; ++j) value[j] = v[3 * j + 1];
+  if (_mm_movemask_epi8(_mm_and_si128(c.digit, lead)) != 0) [[unlikely]]
+    for (int j = 0; j < N; ++j) {
+      const unsigned h = static_cast<unsigned char>(p[3 * j]) - unsigned{'0'};
+      if (h <= 9) value[j] += static_cast<std::int32_t>(100 * h);
+    }
+  for (int j = 0; j < N; ++j) {
+    std::int32_t* const out = vars[j].integer;
+    if (!out) return false;
+    *out = value[j];
+  }
+  return true;
+}
+
+// Fw.d (w <= 16, d >= 1) ending at e, 16 characters readable before e:
+// leading blanks, an optional minus, digits, the point in its column, d
+// digits. The digits (at most 15) make m exactly, and m / 10^d is the
+// correctly rounded value, as in real_field_plain.
+[[gnu::always_inline]] inline bool real16(const char* e, const Format::Step& s, const FmtVar& var) {
+  const int d = s.n;
+  if (e[-1 - d] != '.') return false;
+  const Classes c = classify(e - 16);
+  if (!plain_columns(c, mask16(s.mask[0]), mask16(s.mask[1]), mask16(s.mask[2]), mask16(s.mask[3])))
+    return false;
+  double* const out = var.real;
+  if (!out) return false;
+  // The digits closed up over the point: 16 decimal digits, the first the highest.
+  const __m128i t = _mm_and_si128(c.t, c.digit);
+  const __m128i digits = _mm_or_si128(_mm_and_si128(t, mask16(s.mask[4])),
+                                      _mm_and_si128(_mm_slli_si128(t, 1), mask16(s.mask[5])));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ten = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
+  const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), ten),
+                                        _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), ten));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours),
+                                        _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+  std::uint64_t both;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&both), eights);
+  const std::uint64_t m = (both & 0xFFFFFFFFu) * 100000000u + (both >> 32);
+  const double v = static_cast<double>(m) / kExactPow10[d];
+  *out = (static_cast<unsigned>(_mm_movemask_epi8(c.minus)) & s.whole) != 0 ? -v : v;
+  return true;
+}
+
+}  // namespace
+#endif
+
+namespace {
+
+// The compiled plan over a record at least plan_length() long, with a
+// variable for every field. False at the first step not in the plain shape
+// (the steps before it have stored what the walk stores again).
+[[gnu::always_inline]] inline bool read_by_plan(const char* chars, const Format& f, const FmtVar* vars) {
+#if defined(__SSE2__)
+  const std::span<const Format::Field> fields = f.fields();
+  for (const Format::Step& s : f.plan()) {
+    switch (s.kind) {
+      case Format::StepKind::Int3Run5:
+        if (!int3_run<5>(chars + s.pos, vars + s.var)) return false;
+        break;
+      case Format::StepKind::Int3Run4:
+        if (!int3_run<4>(chars + s.pos, vars + s.var)) return false;
+        break;
+      case Format::StepKind::Int3Run3:
+        if (!int3_run<3>(chars + s.pos, vars + s.var)) return false;
+        break;
+      case Format::StepKind::Int3Run2:
+        if (!int3_run<2>(chars + s.pos, vars + s.var)) return false;
+        break;
+      case Format::StepKind::Int3Run1:
+        if (!int3_run<1>(chars + s.pos, vars + s.var)) return false;
+        break;
+      case Format::StepKind::Real16:
+        if (!real16(chars + s.pos, s, vars[s.var])) return false;
+        break;
+      case Format::StepKind::Single: {
+        const Format::Field& fd = fields[s.pos];
+        const FmtVar& v = vars[s.var];
+        const bool plain = fd.op == Format::Op::Int
+                               ? v.integer && int_field_plain(chars + fd.pos, chars + fd.end, *v.integer)
+                               : v.real && real_field_plain(chars, chars + fd.pos, chars + fd.end, fd.d, *v.real);
+        if (!plain) return false;
+        break;
+      }
+    }
+  }
+  return true;
+#else
+  (void)chars, (void)f, (void)vars;
+  return false;
+#endif
+}
+
+// The fixed columns field by field, while every field has the plain shape;
+// the first one that does not sends the whole record through the items,
+// which read the fields before it to the same values.
+ReadStatus walk_fields(std::string_view rec, const Format& f, std::span<const FmtVar> vars, std::string* bad_field) {
   const char* const chars = rec.data();
   const std::size_t size = rec.size();
-  // The fixed columns, while every field has the plain shape; the first one
-  // that does not sends the whole record through the items, which read the
-  // fields before it to the same values.
   const std::span<const Format::Field> fields = f.fields();
   const std::size_t n = std::min(fields.size(), vars.size());
   if (n > 0 && fields[n - 1].end <= size) {  // the fields lie in the record
@@ -569,6 +778,23 @@ ReadStatus parse_fmt_record(std::string_view rec, const Format& f, std::span<con
   return parse_by_items(rec, f, vars, bad_field);
 }
 
+// Walks the compiled format over the record's characters in place: no
+// allocation and no copy for the fields of the plain shape.
+[[gnu::always_inline]] inline ReadStatus parse_record(std::string_view rec, const Format& f,
+                                                      std::span<const FmtVar> vars, std::string* bad_field) {
+  if (!f.plan().empty() && rec.size() >= f.plan_length() && vars.size() >= f.fields().size() &&
+      read_by_plan(rec.data(), f, vars.data())) [[likely]]
+    return ReadStatus::Ok;
+  return walk_fields(rec, f, vars, bad_field);
+}
+
+}  // namespace
+
+ReadStatus parse_fmt_record(std::string_view rec, const Format& f, std::span<const FmtVar> vars,
+                            std::string* bad_field) {
+  return parse_record(rec, f, vars, bad_field);
+}
+
 namespace {
 struct FmtOutcome {
   ReadStatus status;
@@ -593,7 +819,7 @@ FmtOutcome read_fmt_impl(int unit, const Format& f, std::span<const FmtVar> vars
   std::string_view rec;
   if (!read_record(unit, rec))
     return {ReadStatus::EndOfFile, "line " + std::to_string(record_number(unit) + 1)};
-  if (parse_fmt_record(rec, f, vars) == ReadStatus::Ok) [[likely]]
+  if (parse_record(rec, f, vars, nullptr) == ReadStatus::Ok) [[likely]]
     return {ReadStatus::Ok, {}};
   return bad_record(unit, rec, f, vars);
 }
@@ -608,7 +834,7 @@ void read_fmt(int unit, const Format& f, std::span<const FmtVar> vars) {
   if (!read_record(unit, rec))
     fail(Fault::EndOfFile, Statement::Read, unit_name(unit),
          "line " + std::to_string(record_number(unit) + 1));
-  if (parse_fmt_record(rec, f, vars) == ReadStatus::Ok) [[likely]]
+  if (parse_record(rec, f, vars, nullptr) == ReadStatus::Ok) [[likely]]
     return;
   const FmtOutcome o = bad_record(unit, rec, f, vars);
   fail(o.fault, Statement::Read, unit_name(unit), o.detail);

@@ -286,22 +286,34 @@ namespace {
 
 }  // namespace
 
-bool read_record(int u, std::string_view& rec) {
+namespace {
+
+// Everything but a record wholly inside a file unit's read buffer: the
+// console (flushed first), a unit not open, a record across a refill.
+[[gnu::noinline]] bool read_record_slow(int u, std::string_view& rec) {
   Unit& x = unit_for(u, Statement::Read);
   if (x.console) flush_or_fail(x);
-  // A record wholly inside the read buffer is handed out where it lies.
-  if (x.in_pos < x.in_end) {
-    const char* start = x.in + x.in_pos;
-    if (const void* nl = std::memchr(start, '\n', x.in_end - x.in_pos)) {
-      std::size_t k = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
-      x.in_pos += k + 1;
-      if (k > 0 && start[k - 1] == '\r') --k;
-      ++x.recno;
-      rec = std::string_view(start, k);
-      return true;
-    }
-  }
   return read_record_across(x, rec);
+}
+
+}  // namespace
+
+bool read_record(int u, std::string_view& rec) {
+  // A record wholly inside the read buffer of a file unit is handed out where
+  // it lies. (A unit not open has an empty buffer.)
+  if (u < 1 || u > max_unit || units[u].in_pos >= units[u].in_end) [[unlikely]]
+    return read_record_slow(u, rec);
+  Unit& x = units[u];
+  const void* const nl = std::memchr(x.in + x.in_pos, '\n', x.in_end - x.in_pos);
+  if (!nl) [[unlikely]]
+    return read_record_across(x, rec);
+  const char* const start = x.in + x.in_pos;
+  std::size_t k = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+  x.in_pos += k + 1;
+  if (k > 0 && start[k - 1] == '\r') --k;
+  ++x.recno;
+  rec = std::string_view(start, k);
+  return true;
 }
 
 long record_number(int u) {
