@@ -270,15 +270,19 @@ void Format::compile_plan() {
     Step s{};
     s.var = static_cast<std::uint32_t>(k);
     const std::uint32_t w = fd.end - fd.pos;
-    if (fd.run3 > 0 && fd.pos + 16 <= len) {
-      const std::uint32_t n = std::min<std::uint32_t>(fd.run3, 5);
-      s.kind = static_cast<StepKind>(static_cast<unsigned>(StepKind::Int3Run1) + n - 1);
+    // I3 fields five at a time: the word of the last five must lie in the record.
+    std::uint32_t run = std::min<std::uint32_t>(fd.run3, 0xFFFF);
+    while (run > 0 && fd.pos + 15 * ((run - 1) / 5) + 16 > len) --run;
+    if (run > 0) {
+      s.kind = StepKind::Int3Run;
       s.pos = fd.pos;
-      k += n;
+      s.n = static_cast<std::uint16_t>(run);
+      k += run;
     } else if (fd.op == Op::Real && w <= 16 && fd.d >= 1 && fd.end >= 16) {
       s.kind = StepKind::Real16;
       s.pos = fd.end;
-      s.n = static_cast<std::uint8_t>(fd.d);
+      s.n = static_cast<std::uint16_t>(fd.d);
+      s.point = static_cast<std::int16_t>(-1 - fd.d);
       // Columns of the word: 16 - w .. 15 the field, 15 - d the point.
       const int first = 16 - static_cast<int>(w), point = 15 - fd.d;
       for (int b = 0; b < 16; ++b) {
@@ -585,6 +589,7 @@ namespace {
 // fields: their first columns; the columns outside them.
 struct Int3Masks {
   alignas(16) std::uint8_t lead[16];
+  alignas(16) std::uint8_t middle[16];
   alignas(16) std::uint8_t pass[16];
 };
 constexpr std::array<Int3Masks, 6> make_int3_masks() {
@@ -592,6 +597,7 @@ constexpr std::array<Int3Masks, 6> make_int3_masks() {
   for (int n = 0; n <= 5; ++n)
     for (int b = 0; b < 16; ++b) {
       m[n].lead[b] = b < 3 * n && b % 3 == 0 ? 0xFF : 0;
+      m[n].middle[b] = b < 3 * n && b % 3 == 1 ? 0xFF : 0;
       m[n].pass[b] = b >= 3 * n ? 0xFF : 0;
     }
   return m;
@@ -618,13 +624,12 @@ inline Classes classify(const char* p) {
 
 // The plain shape of a number's leading part, column by column: a digit
 // where `digits` allows one; a blank or a minus at `lead`, or at `inner` when
-// a blank stands before it; anything at `pass`. True when every column fits.
-inline bool plain_columns(const Classes& c, __m128i digits, __m128i lead, __m128i inner, __m128i pass) {
+// a blank stands before it; anything at `pass`. All ones where a column fits.
+inline __m128i plain_columns(const Classes& c, __m128i digits, __m128i lead, __m128i inner, __m128i pass) {
   const __m128i blank_before = _mm_slli_si128(c.blank, 1);
   const __m128i sign_or_blank = _mm_or_si128(c.blank, c.minus);
   const __m128i at = _mm_or_si128(lead, _mm_and_si128(blank_before, inner));
-  const __m128i ok = _mm_or_si128(_mm_or_si128(_mm_and_si128(c.digit, digits), _mm_and_si128(sign_or_blank, at)), pass);
-  return _mm_movemask_epi8(ok) == 0xFFFF;
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(c.digit, digits), _mm_and_si128(sign_or_blank, at)), pass);
 }
 
 // N (1 to 5) I3 fields side by side from p, 16 characters readable: each
@@ -636,10 +641,14 @@ template <int N>
   const Classes c = classify(p);
   const __m128i lead = mask16(m.lead);
   // Last column a digit; the middle one a blank or minus only after a blank.
-  if (!plain_columns(c, _mm_set1_epi8(-1), lead, _mm_slli_si128(lead, 1), mask16(m.pass))) return false;
+  const __m128i ok = plain_columns(c, _mm_set1_epi8(-1), lead, mask16(m.middle), mask16(m.pass));
+  // Most runs have no first-column digit (hundreds): one test for both.
+  const __m128i hundreds = _mm_and_si128(c.digit, lead);
+  const bool plain_tens = _mm_movemask_epi8(_mm_andnot_si128(hundreds, ok)) == 0xFFFF;
+  if (!plain_tens && _mm_movemask_epi8(ok) != 0xFFFF) return false;
   // In each middle column: 10 * middle + last (a byte: the 16-bit product
   // of a digit pair does not carry), negated when a minus stands there or
-  // before it. A first-column digit (hundreds) is added below.
+  // before it. A first-column digit is added below.
   const __m128i t = _mm_and_si128(c.t, c.digit);
   __m128i ten = _mm_set1_epi16(10);
   asm("" : "+x"(ten));  // one multiplication, not the compiler's shifts and adds
@@ -647,9 +656,10 @@ template <int N>
   const __m128i neg = _mm_or_si128(c.minus, _mm_slli_si128(c.minus, 1));
   alignas(16) std::int8_t v[16];
   _mm_store_si128(reinterpret_cast<__m128i*>(v), _mm_sub_epi8(_mm_xor_si128(pair, neg), neg));
+  asm("" : "+m"(v));  // read back as stored, not kept as sixteen values
   std::int32_t value[N];
   for (int j = 0; j < N; ++j) value[j] = v[3 * j + 1];
-  if (_mm_movemask_epi8(_mm_and_si128(c.digit, lead)) != 0) [[unlikely]]
+  if (!plain_tens) [[unlikely]]
     for (int j = 0; j < N; ++j) {
       const unsigned h = static_cast<unsigned char>(p[3 * j]) - unsigned{'0'};
       if (h <= 9) value[j] += static_cast<std::int32_t>(100 * h);
@@ -667,13 +677,13 @@ template <int N>
 // digits. The digits (at most 15) make m exactly, and m / 10^d is the
 // correctly rounded value, as in real_field_plain.
 [[gnu::always_inline]] inline bool real16(const char* e, const Format::Step& s, const FmtVar& var) {
-  const int d = s.n;
-  if (e[-1 - d] != '.') return false;
-  const Classes c = classify(e - 16);
-  if (!plain_columns(c, mask16(s.mask[0]), mask16(s.mask[1]), mask16(s.mask[2]), mask16(s.mask[3])))
-    return false;
+  if (e[s.point] != '.') return false;
   double* const out = var.real;
   if (!out) return false;
+  const Classes c = classify(e - 16);
+  if (_mm_movemask_epi8(plain_columns(c, mask16(s.mask[0]), mask16(s.mask[1]), mask16(s.mask[2]),
+                                      mask16(s.mask[3]))) != 0xFFFF)
+    return false;
   // The digits closed up over the point: 16 decimal digits, the first the highest.
   const __m128i t = _mm_and_si128(c.t, c.digit);
   const __m128i digits = _mm_or_si128(_mm_and_si128(t, mask16(s.mask[4])),
@@ -688,7 +698,7 @@ template <int N>
   std::uint64_t both;
   _mm_storel_epi64(reinterpret_cast<__m128i*>(&both), eights);
   const std::uint64_t m = (both & 0xFFFFFFFFu) * 100000000u + (both >> 32);
-  const double v = static_cast<double>(m) / kExactPow10[d];
+  const double v = static_cast<double>(m) / kExactPow10[s.n];
   *out = (static_cast<unsigned>(_mm_movemask_epi8(c.minus)) & s.whole) != 0 ? -v : v;
   return true;
 }
@@ -706,21 +716,21 @@ namespace {
   const std::span<const Format::Field> fields = f.fields();
   for (const Format::Step& s : f.plan()) {
     switch (s.kind) {
-      case Format::StepKind::Int3Run5:
-        if (!int3_run<5>(chars + s.pos, vars + s.var)) return false;
+      case Format::StepKind::Int3Run: {
+        const char* p = chars + s.pos;
+        const FmtVar* v = vars + s.var;
+        unsigned n = s.n;
+        for (; n >= 5; n -= 5, p += 15, v += 5)
+          if (!int3_run<5>(p, v)) return false;
+        switch (n) {
+          case 4: if (!int3_run<4>(p, v)) return false; break;
+          case 3: if (!int3_run<3>(p, v)) return false; break;
+          case 2: if (!int3_run<2>(p, v)) return false; break;
+          case 1: if (!int3_run<1>(p, v)) return false; break;
+          default: break;
+        }
         break;
-      case Format::StepKind::Int3Run4:
-        if (!int3_run<4>(chars + s.pos, vars + s.var)) return false;
-        break;
-      case Format::StepKind::Int3Run3:
-        if (!int3_run<3>(chars + s.pos, vars + s.var)) return false;
-        break;
-      case Format::StepKind::Int3Run2:
-        if (!int3_run<2>(chars + s.pos, vars + s.var)) return false;
-        break;
-      case Format::StepKind::Int3Run1:
-        if (!int3_run<1>(chars + s.pos, vars + s.var)) return false;
-        break;
+      }
       case Format::StepKind::Real16:
         if (!real16(chars + s.pos, s, vars[s.var])) return false;
         break;
@@ -782,7 +792,7 @@ ReadStatus walk_fields(std::string_view rec, const Format& f, std::span<const Fm
 // allocation and no copy for the fields of the plain shape.
 [[gnu::always_inline]] inline ReadStatus parse_record(std::string_view rec, const Format& f,
                                                       std::span<const FmtVar> vars, std::string* bad_field) {
-  if (!f.plan().empty() && rec.size() >= f.plan_length() && vars.size() >= f.fields().size() &&
+  if (!f.plan().empty() && rec.size() >= f.plan_length() && vars.size() >= f.field_count() &&
       read_by_plan(rec.data(), f, vars.data())) [[likely]]
     return ReadStatus::Ok;
   return walk_fields(rec, f, vars, bad_field);
