@@ -279,7 +279,7 @@ void Format::compile_plan() {
       s.n = static_cast<std::uint16_t>(run);
       k += run;
     } else if (fd.op == Op::Real && w <= 16 && fd.d >= 1 && fd.end >= 16) {
-      s.kind = StepKind::Real16;
+      s.kind = w <= 9 ? StepKind::Real8 : StepKind::Real16;
       s.pos = fd.end;
       s.n = static_cast<std::uint16_t>(fd.d);
       s.point = static_cast<std::int16_t>(-1 - fd.d);
@@ -658,12 +658,14 @@ template <int N>
   _mm_store_si128(reinterpret_cast<__m128i*>(v), _mm_sub_epi8(_mm_xor_si128(pair, neg), neg));
   asm("" : "+m"(v));  // read back as stored, not kept as sixteen values
   std::int32_t value[N];
+#pragma GCC unroll 5
   for (int j = 0; j < N; ++j) value[j] = v[3 * j + 1];
   if (!plain_tens) [[unlikely]]
     for (int j = 0; j < N; ++j) {
       const unsigned h = static_cast<unsigned char>(p[3 * j]) - unsigned{'0'};
       if (h <= 9) value[j] += static_cast<std::int32_t>(100 * h);
     }
+#pragma GCC unroll 5
   for (int j = 0; j < N; ++j) {
     std::int32_t* const out = vars[j].integer;
     if (!out) return false;
@@ -675,7 +677,9 @@ template <int N>
 // Fw.d (w <= 16, d >= 1) ending at e, 16 characters readable before e:
 // leading blanks, an optional minus, digits, the point in its column, d
 // digits. The digits (at most 15) make m exactly, and m / 10^d is the
-// correctly rounded value, as in real_field_plain.
+// correctly rounded value, as in real_field_plain. Short: w <= 9, at most
+// 8 digits, all in the word's upper half.
+template <bool Short>
 [[gnu::always_inline]] inline bool real16(const char* e, const Format::Step& s, const FmtVar& var) {
   if (e[s.point] != '.') return false;
   double* const out = var.real;
@@ -684,20 +688,30 @@ template <int N>
   if (_mm_movemask_epi8(plain_columns(c, mask16(s.mask[0]), mask16(s.mask[1]), mask16(s.mask[2]),
                                       mask16(s.mask[3]))) != 0xFFFF)
     return false;
-  // The digits closed up over the point: 16 decimal digits, the first the highest.
+  // The digits closed up over the point: 16 decimal digits, the first the
+  // highest, made into a number by pairs, fours and eights.
   const __m128i t = _mm_and_si128(c.t, c.digit);
   const __m128i digits = _mm_or_si128(_mm_and_si128(t, mask16(s.mask[4])),
                                       _mm_and_si128(_mm_slli_si128(t, 1), mask16(s.mask[5])));
   const __m128i zero = _mm_setzero_si128();
   const __m128i ten = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
-  const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), ten),
-                                        _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), ten));
-  const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
-  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours),
-                                        _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
-  std::uint64_t both;
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(&both), eights);
-  const std::uint64_t m = (both & 0xFFFFFFFFu) * 100000000u + (both >> 32);
+  const __m128i hundred = _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1);
+  const __m128i ten_thousand = _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1);
+  std::uint64_t m;
+  if constexpr (Short) {
+    const __m128i pairs = _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), ten);
+    const __m128i fours = _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), hundred);
+    m = static_cast<std::uint32_t>(
+        _mm_cvtsi128_si32(_mm_madd_epi16(_mm_packs_epi32(fours, fours), ten_thousand)));
+  } else {
+    const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), ten),
+                                          _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), ten));
+    const __m128i fours = _mm_madd_epi16(pairs, hundred);
+    const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), ten_thousand);
+    std::uint64_t both;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&both), eights);
+    m = (both & 0xFFFFFFFFu) * 100000000u + (both >> 32);
+  }
   const double v = static_cast<double>(m) / kExactPow10[s.n];
   *out = (static_cast<unsigned>(_mm_movemask_epi8(c.minus)) & s.whole) != 0 ? -v : v;
   return true;
@@ -731,8 +745,11 @@ namespace {
         }
         break;
       }
+      case Format::StepKind::Real8:
+        if (!real16<true>(chars + s.pos, s, vars[s.var])) return false;
+        break;
       case Format::StepKind::Real16:
-        if (!real16(chars + s.pos, s, vars[s.var])) return false;
+        if (!real16<false>(chars + s.pos, s, vars[s.var])) return false;
         break;
       case Format::StepKind::Single: {
         const Format::Field& fd = fields[s.pos];
