@@ -607,8 +607,9 @@ constexpr std::array<Int3Masks, 6> kInt3Masks = make_int3_masks();
 inline __m128i load16(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 inline __m128i mask16(const std::uint8_t* m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(m)); }
 
-// The classes of the 16 characters at p: digit (with its value, t, where
-// digit), blank, minus. A '+' is none of them: its fields take the walk.
+// The classes of the 16 characters at p: digit, blank, minus, and t, each
+// character less '0' (a digit's value). A '+' is none of them: its fields
+// take the walk.
 struct Classes {
   __m128i t, digit, blank, minus;
 };
