@@ -661,11 +661,13 @@ template <int N>
   std::int32_t value[N];
 #pragma GCC unroll 5
   for (int j = 0; j < N; ++j) value[j] = v[3 * j + 1];
-  if (!plain_tens) [[unlikely]]
-    for (int j = 0; j < N; ++j) {
-      const unsigned h = static_cast<unsigned char>(p[3 * j]) - unsigned{'0'};
-      if (h <= 9) value[j] += static_cast<std::int32_t>(100 * h);
-    }
+  if (!plain_tens) {  // a term number from 100 on, mostly
+    alignas(16) std::uint8_t h[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), _mm_and_si128(t, lead));
+    asm("" : "+m"(h));
+#pragma GCC unroll 5
+    for (int j = 0; j < N; ++j) value[j] += 100 * h[3 * j];
+  }
 #pragma GCC unroll 5
   for (int j = 0; j < N; ++j) {
     std::int32_t* const out = vars[j].integer;
