@@ -339,26 +339,29 @@ namespace {
 bool read_record(int u, std::string_view& rec) {
   // A record wholly inside the read buffer of a file unit is handed out where
   // it lies. (A unit not open has an empty buffer.)
-  if (u < 1 || u > max_unit || units[u].in_pos >= units[u].in_end) [[unlikely]]
+  if (u < 1 || u > max_unit) [[unlikely]]
     return read_record_slow(u, rec);
   Unit& x = units[u];
-  const std::size_t pos = x.in_pos;
+  const std::size_t pos = x.in_pos, end = x.in_end;
+  if (pos >= end) [[unlikely]]
+    return read_record_slow(u, rec);
+  const std::uint64_t* const line_feeds = x.line_feeds;
   std::size_t w = pos / 64;
-  std::uint64_t bits = x.line_feeds[w] >> (pos % 64);
+  std::uint64_t bits = line_feeds[w] >> (pos % 64);
   std::size_t lf = pos;
   if (bits == 0) {  // the next line feed is in a later word, or after the buffer
-    const std::size_t words = (x.in_end + 63) / 64;
+    const std::size_t words = (end + 63) / 64;
     do
       if (++w == words) return read_record_across(x, rec);
-    while ((bits = x.line_feeds[w]) == 0);
+    while ((bits = line_feeds[w]) == 0);
     lf = 64 * w;
   }
   lf += static_cast<std::size_t>(std::countr_zero(bits));
   const char* const start = x.in + pos;
   std::size_t k = lf - pos;
   x.in_pos = lf + 1;
-  if (k > 0 && start[k - 1] == '\r') --k;
   ++x.recno;
+  if (k > 0 && start[k - 1] == '\r') --k;
   rec = std::string_view(start, k);
   return true;
 }
