@@ -70,10 +70,40 @@ class Format {
   };
   std::span<const Field> fields() const { return fields_; }
 
+  // The reading of a record whose fields all have the plain shape, compiled
+  // once per format: a run of I3 fields side by side five at a time, each
+  // five as one 16-byte word; an F field of at most 16 columns as the word
+  // that ends with it (Real8: at most 9 columns, 8 digits); any other field
+  // alone. Empty on targets without SSE2 and for formats whose fields end
+  // before column 16: the walk over fields() then does the same alone.
+  enum class StepKind : std::uint8_t { Single, Real8, Real16, Int3Run };
+  struct Step {
+    // Real8 and Real16, over the 16 columns that end with the field: the
+    // columns where a digit may stand; the first column of the whole-number
+    // part; its other columns; the columns taken as they are (before the
+    // field, the point); the decimals; the whole-number part moved one column
+    // right.
+    alignas(16) std::uint8_t mask[6][16];
+    std::uint32_t pos;    // Int3Run: first column; Real8/16: one past the last; Single: index in fields()
+    std::uint32_t var;    // index of the first variable
+    std::uint16_t n;      // Int3Run: fields; Real8/16: decimals
+    std::uint16_t whole;  // Real8/16: the whole-number part's columns as bits, bit 15 the last column
+    std::int16_t point;   // Real8/16: the point's column, from one past the last
+    StepKind kind;
+  };
+  std::span<const Step> plan() const { return plan_; }
+  // The record length the plan needs (the last field's end).
+  std::size_t plan_length() const { return plan_length_; }
+  std::size_t field_count() const { return fields_.size(); }
+
  private:
+  void compile_plan();
+
   std::vector<Item> items_;  // groups and repeat counts expanded
   std::string texts_;
   std::vector<Field> fields_;
+  std::vector<Step> plan_;
+  std::size_t plan_length_ = 0;
 };
 
 // A value to write: a 32-bit integer for I, a double for F.

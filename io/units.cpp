@@ -7,9 +7,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "io/stop.h"
 #include "io/unit_internal.h"
@@ -33,8 +39,11 @@ struct Unit {
   int out_fd = -1;
   bool tty = false;
   long last_flush_ms = 0;
-  // Input side.
+  // Input side. A file unit marks the line feeds of each buffer filled, one
+  // bit per character, so that finding a record's end costs a few
+  // instructions, not a search.
   char* in = nullptr;
+  std::uint64_t* line_feeds = nullptr;  // file units: kReadChunk / 64 words
   std::size_t in_pos = 0, in_end = 0;
   bool in_eof = false;
   std::string line;
@@ -133,6 +142,7 @@ void append(Unit& x, const char* p, std::size_t n) {
 void release(Unit& x) {
   delete[] x.out;
   delete[] x.in;
+  delete[] x.line_feeds;
   x = Unit{};
 }
 
@@ -172,6 +182,7 @@ bool try_open(int u, std::string_view name, OpenMode mode) {
   x.cap = kFileBuffer;
   x.out = new char[x.cap];
   x.in = new char[kReadChunk];
+  x.line_feeds = new std::uint64_t[kReadChunk / 64];
   return true;
 }
 
@@ -241,6 +252,32 @@ void write_record(int u, std::string_view rec) {
 
 namespace {
 
+// The line feeds of the buffer just filled, as bits; none past in_end.
+void mark_line_feeds(Unit& x) {
+  if (!x.line_feeds) return;
+  const std::size_t words = (x.in_end + 63) / 64;
+#if defined(__SSE2__)
+  // 64 characters a word (the buffer is a whole number of words long).
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (std::size_t w = 0; w < words; ++w) {
+    const __m128i* p = reinterpret_cast<const __m128i*>(x.in + 64 * w);
+    auto bits = [&](int k) {
+      return static_cast<std::uint64_t>(static_cast<std::uint16_t>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(p + k), lf))));
+    };
+    x.line_feeds[w] = bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
+  }
+  if (const std::size_t rest = x.in_end % 64) x.line_feeds[words - 1] &= (std::uint64_t{1} << rest) - 1;
+#else
+  std::memset(x.line_feeds, 0, words * sizeof(std::uint64_t));
+  for (const char* p = x.in; (p = static_cast<const char*>(std::memchr(p, '\n', x.in + x.in_end - p)));) {
+    const std::size_t at = static_cast<std::size_t>(p - x.in);
+    x.line_feeds[at / 64] |= std::uint64_t{1} << (at % 64);
+    ++p;
+  }
+#endif
+}
+
 // A record that runs across a refill of the read buffer, or the end of the
 // file: put together in `line`.
 [[gnu::noinline]] bool read_record_across(Unit& x, std::string_view& rec) {
@@ -260,6 +297,7 @@ namespace {
       }
       x.in_pos = 0;
       x.in_end = static_cast<std::size_t>(n);
+      mark_line_feeds(x);
     }
     got_any = true;
     const char* start = x.in + x.in_pos;
@@ -286,22 +324,46 @@ namespace {
 
 }  // namespace
 
-bool read_record(int u, std::string_view& rec) {
+namespace {
+
+// Everything but a record wholly inside a file unit's read buffer: the
+// console (flushed first), a unit not open, a record across a refill.
+[[gnu::noinline]] bool read_record_slow(int u, std::string_view& rec) {
   Unit& x = unit_for(u, Statement::Read);
   if (x.console) flush_or_fail(x);
-  // A record wholly inside the read buffer is handed out where it lies.
-  if (x.in_pos < x.in_end) {
-    const char* start = x.in + x.in_pos;
-    if (const void* nl = std::memchr(start, '\n', x.in_end - x.in_pos)) {
-      std::size_t k = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
-      x.in_pos += k + 1;
-      if (k > 0 && start[k - 1] == '\r') --k;
-      ++x.recno;
-      rec = std::string_view(start, k);
-      return true;
-    }
-  }
   return read_record_across(x, rec);
+}
+
+}  // namespace
+
+bool read_record(int u, std::string_view& rec) {
+  // A record wholly inside the read buffer of a file unit is handed out where
+  // it lies. (A unit not open has an empty buffer.)
+  if (u < 1 || u > max_unit) [[unlikely]]
+    return read_record_slow(u, rec);
+  Unit& x = units[u];
+  const std::size_t pos = x.in_pos, end = x.in_end;
+  if (pos >= end) [[unlikely]]
+    return read_record_slow(u, rec);
+  const std::uint64_t* const line_feeds = x.line_feeds;
+  std::size_t w = pos / 64;
+  std::uint64_t bits = line_feeds[w] >> (pos % 64);
+  std::size_t lf = pos;
+  if (bits == 0) {  // the next line feed is in a later word, or after the buffer
+    const std::size_t words = (end + 63) / 64;
+    do
+      if (++w == words) return read_record_across(x, rec);
+    while ((bits = line_feeds[w]) == 0);
+    lf = 64 * w;
+  }
+  lf += static_cast<std::size_t>(std::countr_zero(bits));
+  const char* const start = x.in + pos;
+  std::size_t k = lf - pos;
+  x.in_pos = lf + 1;
+  ++x.recno;
+  if (k > 0 && start[k - 1] == '\r') --k;
+  rec = std::string_view(start, k);
+  return true;
 }
 
 long record_number(int u) {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -451,6 +453,234 @@ TEST(FormatRead, RandomRecordsAgreeWithAnIndependentConversion) {
     }
   }
   EXPECT_GT(compared, 500000);
+}
+
+// ---- the series records' fields in every shape --------------------------
+
+// One I3 field's text and what the field rules make of it (blanks and tabs
+// dropped; an optional sign, then digits; empty reads as zero). On error,
+// `bad` is the field's text without its blanks and tabs.
+struct I3Shape {
+  const char* text;
+  bool ok;
+  std::int32_t value;
+  const char* bad;
+};
+const I3Shape kI3Shapes[] = {
+    {"  5", true, 5, ""},     {" -5", true, -5, ""},    {"-12", true, -12, ""},   {"123", true, 123, ""},
+    {" 12", true, 12, ""},    {"  0", true, 0, ""},     {" -0", true, 0, ""},     {"-99", true, -99, ""},
+    {"999", true, 999, ""},   {"100", true, 100, ""},   {" +5", true, 5, ""},     {"+12", true, 12, ""},
+    {"   ", true, 0, ""},     {"-05", true, -5, ""},    {"005", true, 5, ""},     {"5  ", true, 5, ""},
+    {"- 5", true, -5, ""},    {"1 2", true, 12, ""},    {"\t 7", true, 7, ""},    {" \t7", true, 7, ""},
+    {"7\t ", true, 7, ""},    {"-\t3", true, -3, ""},   {"  -", false, 0, "-"},   {"  +", false, 0, "+"},
+    {" --", false, 0, "--"},  {"-+5", false, 0, "-+5"}, {"+-5", false, 0, "+-5"}, {" a5", false, 0, "a5"},
+    {"5a ", false, 0, "5a"},  {"1.5", false, 0, "1.5"}, {" 5-", false, 0, "5-"},  {"1 x", false, 0, "1x"},
+    {" \r5", false, 0, "\r5"}, {"\xb5 5", false, 0, "\xb5" "5"}, {" /5", false, 0, "/5"}, {" :5", false, 0, ":5"},
+};
+
+// A series record of `n3` I3 fields and then `reals` F fields (after 2X
+// each): field `at` has the text of `shape`, the others plain values, each
+// variable -7 (or -7.5) before the read. The values must be those of the
+// field rules; on error the field and those after it keep -7 and the text
+// of the field is reported.
+void expect_i3_shape(const char* fmt, int n3, const std::vector<const char*>& reals, int at, const I3Shape& shape) {
+  SCOPED_TRACE(std::string(fmt) + " field " + std::to_string(at + 1) + " '" + shape.text + "'");
+  std::string record;
+  std::vector<std::int32_t> want_i;
+  for (int k = 0; k < n3; ++k) {
+    const std::int32_t plain[] = {218, 0, 1, -1, 18, -16, 2, 0, -2, 4, -8, 3, 99, -99};
+    if (k == at) {
+      record += shape.text;
+      want_i.push_back(shape.value);
+    } else {
+      char text[8];
+      std::snprintf(text, sizeof text, "%3d", plain[k % 14]);
+      record += text;
+      want_i.push_back(plain[k % 14]);
+    }
+  }
+  const double real_values[] = {26.54261, -0.01007};
+  std::vector<double> want_r;
+  for (std::size_t k = 0; k < reals.size(); ++k) {
+    record += std::string("  ") + reals[k];
+    want_r.push_back(real_values[k]);
+  }
+  std::vector<std::int32_t> ints(static_cast<std::size_t>(n3), -7);
+  std::vector<double> dbls(reals.size(), -7.5);
+  std::vector<io::FmtVar> vars;
+  for (std::int32_t& v : ints) vars.push_back(io::fvar(v));
+  for (double& v : dbls) vars.push_back(io::fvar(v));
+  std::string bad = "(none)";
+  const io::ReadStatus st = io::parse_fmt_record(record, io::Format(fmt), vars, &bad);
+  if (shape.ok) {
+    EXPECT_EQ(st, io::ReadStatus::Ok);
+    EXPECT_EQ(ints, want_i);
+    EXPECT_EQ(dbls, want_r);
+    return;
+  }
+  EXPECT_EQ(st, io::ReadStatus::Error);
+  EXPECT_EQ(bad, shape.bad);
+  for (int k = at; k < n3; ++k) want_i[static_cast<std::size_t>(k)] = -7;
+  EXPECT_EQ(ints, want_i);
+  EXPECT_EQ(dbls, std::vector<double>(reals.size(), -7.5));
+}
+
+TEST(FormatRead, SeriesI3FieldsInEveryShapeAndColumn) {
+  for (const I3Shape& shape : kI3Shapes) {
+    for (int at = 0; at < 14; ++at)
+      expect_i3_shape("(I3,13I3,2(2X,F9.5))", 14, {" 26.54261", " -0.01007"}, at, shape);
+    for (int at = 0; at < 5; ++at) expect_i3_shape("(I3,4I3,2X,F13.5)", 5, {"     26.54261"}, at, shape);
+    for (int at = 0; at < 14; ++at) expect_i3_shape("(14I3)", 14, {}, at, shape);  // ends with its run
+  }
+}
+
+TEST(FormatRead, SeriesRunCutShortByACommaOrTheRecordsEnd) {
+  const io::Format f("(I3,13I3,2(2X,F9.5))");
+  struct Case {
+    std::string record;
+    std::vector<std::int32_t> ints;
+    std::vector<double> reals;
+  } const cases[] = {
+      // "3," ends the third field a column early: the later fields follow it.
+      {"  1  23,  4  5  6  7  8  9 10 11 12 13 14    1.50000    2.25000",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
+       {1.5, 2.25}},
+      // A comma in the last column: the columns do not move.
+      {"  1  2 3,  4  5  6  7  8  9 10 11 12 13 14    1.50000    2.25000",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
+       {1.5, 2.25}},
+      // Commas side by side: each ends an empty field, which reads zero.
+      {"  1,,  4  5  6  7  8  9 10 11 12 13 14    1.50000    2.25000",
+       {1, 0, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
+       {1.5, 2.25}},
+      // The record ends after the ninth field, inside the tenth, inside the first F.
+      {"  1  2  3  4  5  6  7  8  9", {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 0, 0}, {0.0, 0.0}},
+      {"  1  2  3  4  5  6  7  8  9 -", {}, {}},  // "-" alone: an error, below
+      {"  1  2  3  4  5  6  7  8  9-1", {1, 2, 3, 4, 5, 6, 7, 8, 9, -1, 0, 0, 0, 0}, {0.0, 0.0}},
+      {"  1  2  3  4  5  6  7  8  9 10 11 12 13 14    1.5", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
+       {1.5, 0.0}},
+      {"", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0.0, 0.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("'" + c.record + "'");
+    std::vector<std::int32_t> ints(14, -7);
+    std::vector<double> reals(2, -7.5);
+    std::vector<io::FmtVar> vars;
+    for (std::int32_t& v : ints) vars.push_back(io::fvar(v));
+    for (double& v : reals) vars.push_back(io::fvar(v));
+    std::string bad;
+    const io::ReadStatus st = io::parse_fmt_record(c.record, f, vars, &bad);
+    if (c.ints.empty()) {
+      EXPECT_EQ(st, io::ReadStatus::Error);
+      EXPECT_EQ(bad, "-");
+      EXPECT_EQ(ints, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, -7, -7, -7, -7, -7}));
+      continue;
+    }
+    EXPECT_EQ(st, io::ReadStatus::Ok);
+    EXPECT_EQ(ints, c.ints);
+    EXPECT_EQ(reals, c.reals);
+  }
+}
+
+TEST(FormatRead, SeriesFFieldsInEveryShape) {
+  // An F9.5 or F13.5 field's text and its value by the field rules: blanks
+  // and tabs dropped, the digits after a point are decimals, without a point
+  // the last 5 digits; E and D exponents. On error, the text without blanks.
+  struct Shape {
+    const char* text;
+    bool ok;
+    double value;
+    const char* bad;
+  } const f9[] = {
+      {"270.00000", true, 270.0, ""},      {"  0.00009", true, 0.00009, ""},   {" -0.00009", true, -0.00009, ""},
+      {" 26.54261", true, 26.54261, ""},   {"  -.12345", true, -0.12345, ""},  {"   .12345", true, 0.12345, ""},
+      {"-12.34567", true, -12.34567, ""},  {"123456789", true, 1234.56789, ""}, {"  1.5    ", true, 1.5, ""},
+      {"    1.5  ", true, 1.5, ""},        {"         ", true, 0.0, ""},       {"  +1.2500", true, 1.25, ""},
+      {"\t 1.25000", true, 1.25, ""},      {"  1.25E+1", true, 12.5, ""},      {" 1 5.0000", true, 15.0, ""},
+      {"      12.", true, 12.0, ""},       {"1 2.12345", true, 12.12345, ""},  {"- 2.12345", true, -2.12345, ""},
+      {"2- .12345", false, 0, "2-.12345"},       {"   -12345", true, -0.12345, ""},   {"  1.2.345", false, 0, "1.2.345"},
+      {"    -    ", false, 0, "-"},        {"  x.12345", false, 0, "x.12345"}, {"  1.23-45", false, 0, "1.23-45"},
+      {" --1.2345", false, 0, "--1.2345"}, {"  1.2345.", false, 0, "1.2345."}, {"  1,2345 ", false, 0, ""},
+  };
+  const io::Format pert("(I3,13I3,2(2X,F9.5))");
+  for (const Shape& s : f9) {
+    for (int at = 0; at < 2; ++at) {
+      SCOPED_TRACE(std::string("'") + s.text + "' in F field " + std::to_string(at + 1));
+      const char* const other = "  2.25000";
+      std::string record = "  1  0 18-16  0  0  0  0  0  0  0  0 -1  0";
+      record += std::string("  ") + (at == 0 ? s.text : other) + "  " + (at == 1 ? s.text : other);
+      std::int32_t n = -7, m[13];
+      double r[2] = {-7.5, -7.5};
+      std::vector<io::FmtVar> vars{io::fvar(n)};
+      for (std::int32_t& k : m) vars.push_back(io::fvar(k));
+      vars.push_back(io::fvar(r[0]));
+      vars.push_back(io::fvar(r[1]));
+      std::string bad;
+      const io::ReadStatus st = io::parse_fmt_record(record, pert, vars, &bad);
+      if (std::string(s.text) == "  1,2345 ") {  // a comma ends the field: "1" and then "2345 " + ...
+        EXPECT_EQ(st, io::ReadStatus::Ok);
+        EXPECT_EQ(r[at], 1e-05);
+        continue;
+      }
+      ASSERT_EQ(st, s.ok ? io::ReadStatus::Ok : io::ReadStatus::Error);
+      EXPECT_EQ(n, 1);
+      if (s.ok) {
+        EXPECT_EQ(r[at], s.value);
+        EXPECT_EQ(std::signbit(r[at]), std::signbit(s.value));
+        EXPECT_EQ(r[1 - at], 2.25);
+      } else {
+        EXPECT_EQ(bad, s.bad);
+        EXPECT_EQ(r[0], at == 0 ? -7.5 : 2.25);
+        EXPECT_EQ(r[1], -7.5);
+      }
+    }
+  }
+  // Zero with a minus keeps its sign, as the general conversion gives it.
+  {
+    double r = 7.0;
+    const io::FmtVar vars[] = {io::fvar(r)};
+    ASSERT_EQ(io::parse_fmt_record("        -0.00000", io::Format("(F16.5)"), vars), io::ReadStatus::Ok);
+    EXPECT_TRUE(r == 0.0 && std::signbit(r));
+  }
+  // F13.5 of a main-problem record: up to 12 digits, exact.
+  const struct {
+    const char* text;
+    double value;
+  } f13[] = {{"  22639.58578", 22639.58578},   {"-123456.78901", -123456.78901}, {"1234567.89012", 1234567.89012},
+             {"1234567890123", 12345678.90123}, {"      0.00001", 0.00001},       {"     -0.00001", -0.00001}};
+  const io::Format main_fmt("(I3,4I3,2X,F13.5)");
+  for (const auto& c : f13) {
+    SCOPED_TRACE(c.text);
+    std::int32_t i[5];
+    double a = -7.5;
+    const io::FmtVar vars[] = {io::fvar(i[0]), io::fvar(i[1]), io::fvar(i[2]), io::fvar(i[3]), io::fvar(i[4]),
+                               io::fvar(a)};
+    ASSERT_EQ(io::parse_fmt_record(std::string("  2  2  0 -1  0  ") + c.text, main_fmt, vars), io::ReadStatus::Ok);
+    EXPECT_EQ(a, c.value);
+    EXPECT_EQ(i[3], -1);
+  }
+}
+
+TEST(FormatRead, SeriesFieldIntoAVariableOfTheOtherKind) {
+  // An I field into a real variable, or an F field into an integer one, is
+  // an error that names the field, wherever it stands.
+  const std::string record = "  1  0 18-16  0  0  0  0  0  0  0  0 -1  0   26.54261   14.24883";
+  const io::Format pert("(I3,13I3,2(2X,F9.5))");
+  const char* const texts[] = {"1", "0", "18", "-16", "0", "0", "0", "0", "0", "0", "0", "0", "-1", "0",
+                               "26.54261", "14.24883"};
+  for (int wrong = 0; wrong < 16; ++wrong) {
+    SCOPED_TRACE("field " + std::to_string(wrong + 1));
+    std::int32_t ints[16];
+    double reals[16];
+    std::vector<io::FmtVar> vars;
+    for (int k = 0; k < 16; ++k) {
+      const bool real = (k >= 14) != (k == wrong);
+      vars.push_back(real ? io::fvar(reals[k]) : io::fvar(ints[k]));
+    }
+    std::string bad;
+    EXPECT_EQ(io::parse_fmt_record(record, pert, vars, &bad), io::ReadStatus::Error);
+    EXPECT_EQ(bad, texts[wrong]);
+  }
 }
 
 TEST(FormatRead, OneCharacterWithA) {

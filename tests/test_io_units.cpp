@@ -92,6 +92,39 @@ TEST_F(IoUnits, LongRecordsAcrossReadChunks) {
   EXPECT_EQ(recs[20003], "end");
 }
 
+TEST_F(IoUnits, RecordsOfEveryLengthAtEveryOffset) {
+  // Lengths 0 to 150 in turn, with CR LF or LF alone, over more than three
+  // read buffers: line feeds at every column of every word of the buffer and
+  // records across each refill.
+  std::vector<std::string> want;
+  std::string bytes;
+  for (int i = 0; bytes.size() < 3 * 65536 + 500; ++i) {
+    std::string r(static_cast<std::size_t>(i % 151), static_cast<char>('a' + i % 26));
+    if (!r.empty()) r[0] = '0' + static_cast<char>(i % 10);
+    want.push_back(r);
+    bytes += r + (i % 7 == 0 ? "\n" : "\r\n");
+  }
+  want.push_back("no line feed at the end");
+  bytes += want.back();
+  write_file(dir.file("in.txt"), bytes);
+  io::open(4, dir.file("in.txt"), io::OpenMode::Old);
+  const auto got = read_all(4);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) ASSERT_EQ(got[k], want[k]) << "record " << k + 1;
+  EXPECT_EQ(io::record_number(4), static_cast<long>(want.size()));
+
+  // A last buffer shorter than the one before: the line feeds left behind
+  // it by the earlier one are not the file's.
+  std::string lines;
+  for (int i = 0; i < 3 * 65536 / 2; ++i) lines += "x\n";
+  write_file(dir.file("in2.txt"), lines + "a\ntail");
+  io::open(4, dir.file("in2.txt"), io::OpenMode::Old);
+  const auto got2 = read_all(4);
+  ASSERT_EQ(got2.size(), 3u * 65536 / 2 + 2);
+  EXPECT_EQ(got2[got2.size() - 2], "a");
+  EXPECT_EQ(got2.back(), "tail");
+}
+
 TEST_F(IoUnits, ManyRecordsAndAHugeOneAllReachTheFile) {
   const std::string path = dir.file("out.txt");
   io::open(3, path, io::OpenMode::Replace);
