@@ -246,7 +246,9 @@ void load_lunar_series(const std::int32_t& level) {
       lunar_series.main_count[c] = j;
       if (std::fabs(amp) < threshold[c][0]) {
         lunar_series.main_count[c] = seq;
-        for (std::int32_t k = j + 1; k <= n; ++k) io::read_fmt(kUnit, main_fmt, main_vars);
+        // The rest of the block is read, so that a bad record is still an
+        // error, but its values are not wanted.
+        io::pass_fmt(kUnit, main_fmt, main_vars, n - j);
         break;
       }
     }
@@ -285,7 +287,7 @@ void load_lunar_series(const std::int32_t& level) {
         lunar_series.pert_count[c][p] = j;
         if (std::fabs(amp) < threshold[c][p]) {
           lunar_series.pert_count[c][p] = seq;
-          for (std::int32_t k = j + 1; k <= n; ++k) io::read_fmt(kUnit, pert_fmt, pert_vars);
+          io::pass_fmt(kUnit, pert_fmt, pert_vars, n - j);
           break;
         }
       }

@@ -635,8 +635,9 @@ inline __m128i plain_columns(const Classes& c, __m128i digits, __m128i lead, __m
 
 // N (1 to 5) I3 fields side by side from p, 16 characters readable: each
 // "ddd", "-dd", " dd", " -d" or "  d", as int3_plain reads them. Nothing is
-// stored unless all are.
-template <int N>
+// stored unless all are; nothing at all without Store (the shape checked
+// only; vars is not used).
+template <int N, bool Store = true>
 [[gnu::always_inline]] inline bool int3_run(const char* p, const FmtVar* vars) {
   const Int3Masks& m = kInt3Masks[N];
   const Classes c = classify(p);
@@ -647,6 +648,7 @@ template <int N>
   const __m128i hundreds = _mm_and_si128(c.digit, lead);
   const bool plain_tens = _mm_movemask_epi8(_mm_andnot_si128(hundreds, ok)) == 0xFFFF;
   if (!plain_tens && _mm_movemask_epi8(ok) != 0xFFFF) return false;
+  if constexpr (!Store) return true;
   // In each middle column: 10 * middle + last (a byte: the 16-bit product
   // of a digit pair does not carry), negated when a minus stands there or
   // before it. A first-column digit is added below.
@@ -682,15 +684,16 @@ template <int N>
 // digits. The digits (at most 15) make m exactly, and m / 10^d is the
 // correctly rounded value, as in real_field_plain. Short: w <= 9, at most
 // 8 digits, all in the word's upper half.
-template <bool Short>
+template <bool Short, bool Store = true>
 [[gnu::always_inline]] inline bool real16(const char* e, const Format::Step& s, const FmtVar& var) {
   if (e[s.point] != '.') return false;
-  double* const out = var.real;
-  if (!out) return false;
+  double* const out = Store ? var.real : nullptr;
+  if (Store && !out) return false;
   const Classes c = classify(e - 16);
   if (_mm_movemask_epi8(plain_columns(c, mask16(s.mask[0]), mask16(s.mask[1]), mask16(s.mask[2]),
                                       mask16(s.mask[3]))) != 0xFFFF)
     return false;
+  if constexpr (!Store) return true;
   // The digits closed up over the point: 16 decimal digits, the first the
   // highest, made into a number by pairs, fours and eights.
   const __m128i t = _mm_and_si128(c.t, c.digit);
@@ -727,7 +730,11 @@ namespace {
 
 // The compiled plan over a record at least plan_length() long, with a
 // variable for every field. False at the first step not in the plain shape
-// (the steps before it have stored what the walk stores again).
+// (the steps before it have stored what the walk stores again). Without
+// Store the record's characters are only checked: nothing is converted or
+// stored, and the variables are not looked at (their kinds must match the
+// fields, which the caller sees to).
+template <bool Store = true>
 [[gnu::always_inline]] inline bool read_by_plan(const char* chars, const Format& f, const FmtVar* vars) {
 #if defined(__SSE2__)
   const std::span<const Format::Field> fields = f.fields();
@@ -738,28 +745,36 @@ namespace {
         const FmtVar* v = vars + s.var;
         unsigned n = s.n;
         for (; n >= 5; n -= 5, p += 15, v += 5)
-          if (!int3_run<5>(p, v)) return false;
+          if (!int3_run<5, Store>(p, v)) return false;
         switch (n) {
-          case 4: if (!int3_run<4>(p, v)) return false; break;
-          case 3: if (!int3_run<3>(p, v)) return false; break;
-          case 2: if (!int3_run<2>(p, v)) return false; break;
-          case 1: if (!int3_run<1>(p, v)) return false; break;
+          case 4: if (!int3_run<4, Store>(p, v)) return false; break;
+          case 3: if (!int3_run<3, Store>(p, v)) return false; break;
+          case 2: if (!int3_run<2, Store>(p, v)) return false; break;
+          case 1: if (!int3_run<1, Store>(p, v)) return false; break;
           default: break;
         }
         break;
       }
       case Format::StepKind::Real8:
-        if (!real16<true>(chars + s.pos, s, vars[s.var])) return false;
+        if (!real16<true, Store>(chars + s.pos, s, vars[s.var])) return false;
         break;
       case Format::StepKind::Real16:
-        if (!real16<false>(chars + s.pos, s, vars[s.var])) return false;
+        if (!real16<false, Store>(chars + s.pos, s, vars[s.var])) return false;
         break;
       case Format::StepKind::Single: {
         const Format::Field& fd = fields[s.pos];
-        const FmtVar& v = vars[s.var];
-        const bool plain = fd.op == Format::Op::Int
-                               ? v.integer && int_field_plain(chars + fd.pos, chars + fd.end, *v.integer)
-                               : v.real && real_field_plain(chars, chars + fd.pos, chars + fd.end, fd.d, *v.real);
+        std::int32_t i;  // without Store: the values go here
+        double d;
+        bool plain;
+        if constexpr (Store) {
+          const FmtVar& v = vars[s.var];
+          plain = fd.op == Format::Op::Int
+                      ? v.integer && int_field_plain(chars + fd.pos, chars + fd.end, *v.integer)
+                      : v.real && real_field_plain(chars, chars + fd.pos, chars + fd.end, fd.d, *v.real);
+        } else {
+          plain = fd.op == Format::Op::Int ? int_field_plain(chars + fd.pos, chars + fd.end, i)
+                                           : real_field_plain(chars, chars + fd.pos, chars + fd.end, fd.d, d);
+        }
         if (!plain) return false;
         break;
       }
@@ -868,6 +883,27 @@ void read_fmt(int unit, const Format& f, std::span<const FmtVar> vars) {
     return;
   const FmtOutcome o = bad_record(unit, rec, f, vars);
   fail(o.fault, Statement::Read, unit_name(unit), o.detail);
+}
+
+void pass_fmt(int unit, const Format& f, std::span<const FmtVar> vars, std::int32_t count) {
+  // A record whose fields all have the plain shape is valid: checking its
+  // characters is enough, when every variable has its field's kind (else
+  // reading would fail, and each record is read to fail the same way).
+  const std::span<const Format::Field> fields = f.fields();
+  bool checkable = !f.plan().empty() && vars.size() >= fields.size();
+  for (std::size_t k = 0; checkable && k < fields.size(); ++k)
+    checkable = fields[k].op == Format::Op::Int ? vars[k].integer != nullptr : vars[k].real != nullptr;
+  for (std::int32_t k = 0; k < count; ++k) {
+    std::string_view rec;
+    if (!read_record(unit, rec))
+      fail(Fault::EndOfFile, Statement::Read, unit_name(unit),
+           "line " + std::to_string(record_number(unit) + 1));
+    if (checkable && rec.size() >= f.plan_length() && read_by_plan<false>(rec.data(), f, nullptr)) [[likely]]
+      continue;
+    if (parse_record(rec, f, vars, nullptr) == ReadStatus::Ok) continue;
+    const FmtOutcome o = bad_record(unit, rec, f, vars);
+    fail(o.fault, Statement::Read, unit_name(unit), o.detail);
+  }
 }
 
 }  // namespace io

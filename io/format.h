@@ -141,6 +141,12 @@ inline FmtVar fvar(char& c) { return {nullptr, nullptr, &c, 1}; }
 ReadStatus try_read_fmt(int unit, const Format& f, std::span<const FmtVar> vars);
 // Without branches: an error or end of file raises the run-time error report.
 void read_fmt(int unit, const Format& f, std::span<const FmtVar> vars);
+// read_fmt `count` times (none for 0 or less), for records whose values are
+// not wanted (a file's records that a reader passes over): the same checks,
+// the same errors and the same record count, but a record whose fields all
+// have the plain shape is only checked, not converted. What the variables
+// hold afterwards is unspecified.
+void pass_fmt(int unit, const Format& f, std::span<const FmtVar> vars, std::int32_t count);
 
 // Parse one record (tests and the readers above). Returns Ok or Error;
 // `bad_field` receives the offending field's text on Error.

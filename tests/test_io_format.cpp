@@ -762,27 +762,100 @@ TEST_F(FormatUnits, BadFieldReportsNameFileLineAndField) {
   const io::FmtVar vars[] = {io::fvar(k[0]), io::fvar(k[1]), io::fvar(k[2]), io::fvar(k[3]), io::fvar(k[4]),
                              io::fvar(a)};
   const io::Format f("(I3,4I3,2X,F13.5)");
-  int line = 0;
-  for (const Case& c : cases) {
-    ++line;
-    SCOPED_TRACE(c.record);
+  // Records passed over (pass_fmt) are checked as strictly as those read.
+  for (const bool pass : {false, true}) {
+    SCOPED_TRACE(pass ? "pass_fmt" : "read_fmt");
+    io::open(4, path, io::OpenMode::Old);
+    auto read = [&] { pass ? io::pass_fmt(4, f, vars, 1) : io::read_fmt(4, f, vars); };
+    int line = 0;
+    for (const Case& c : cases) {
+      ++line;
+      SCOPED_TRACE(c.record);
+      try {
+        read();
+        ADD_FAILURE() << "no stop";
+      } catch (const io::Stop& s) {
+        EXPECT_EQ(s.kind, io::Stop::Kind::Error);
+        EXPECT_EQ(s.text, std::string("run-time error ") + (c.range ? "F2003" : "F2002") + ": READ(" + path +
+                              ")\n- " + (c.range ? "number out of range" : "not a number") + ": line " +
+                              std::to_string(line) + ": " + c.detail + "\n");
+      }
+    }
     try {
-      io::read_fmt(4, f, vars);
+      read();
       ADD_FAILURE() << "no stop";
     } catch (const io::Stop& s) {
-      EXPECT_EQ(s.kind, io::Stop::Kind::Error);
-      EXPECT_EQ(s.text, std::string("run-time error ") + (c.range ? "F2003" : "F2002") + ": READ(" + path +
-                            ")\n- " + (c.range ? "number out of range" : "not a number") + ": line " +
-                            std::to_string(line) + ": " + c.detail + "\n");
+      EXPECT_EQ(s.text, "run-time error F2001: READ(" + path + ")\n- end of file: line " +
+                            std::to_string(line + 1) + "\n");
     }
+    io::close(4);
   }
-  try {
-    io::read_fmt(4, f, vars);
-    ADD_FAILURE() << "no stop";
-  } catch (const io::Stop& s) {
-    EXPECT_EQ(s.text, "run-time error F2001: READ(" + path + ")\n- end of file: line " +
-                          std::to_string(line + 1) + "\n");
+}
+
+// Passing over records: plain ones are only checked, others read by the
+// field rules; a bad one ends the run with the line it is on, wherever it
+// lies among the records passed; as does the end of the file; variables of
+// the wrong kind fail as they fail a read.
+TEST_F(FormatUnits, PassingOverRecordsChecksEachAsAReadWould) {
+  const std::string path = dir.file("SERIES85");
+  const std::vector<std::string> good = {
+      "  1  2  0  0  0    22639.58578",  // plain
+      "  2 +2  0 -1  0     4586.43830",  // a sign the plain shape leaves to the field rules
+      "  3  2, 0  0    2369.91394",      // a comma ends a field early
+      "  4  0  0  2  0      769.02571",
+  };
+  std::int32_t k[5];
+  double a = 0;
+  const io::FmtVar vars[] = {io::fvar(k[0]), io::fvar(k[1]), io::fvar(k[2]), io::fvar(k[3]), io::fvar(k[4]),
+                             io::fvar(a)};
+  const io::Format f("(I3,4I3,2X,F13.5)");
+  struct Case {
+    const char* name;
+    int bad_line;                      // 0: none; else that record has an 'x' for its fourth field
+    std::vector<std::int32_t> counts;  // pass_fmt calls, then one read_fmt
+    const char* report;                // printf form with the path; nullptr: the read gives record 4
+  };
+  const Case cases[] = {
+      {"three, then a read of the fourth", 0, {3}, nullptr},
+      {"none, one, two, then the read", 0, {0, 1, 2}, nullptr},
+      {"over a bad plain record", 1, {4}, "run-time error F2002: READ(%s)\n- not a number: line 1: 'x'\n"},
+      {"over a bad record that is not plain", 3, {2, 2},
+       "run-time error F2002: READ(%s)\n- not a number: line 3: 'x'\n"},
+      {"past the end", 0, {2, 3}, "run-time error F2001: READ(%s)\n- end of file: line 5\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines = good;
+    if (c.bad_line > 0) lines[c.bad_line - 1].replace(9, 3, "  x");
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    testsupport::write_file(path, text);
+    io::open(4, path, io::OpenMode::Old);
+    try {
+      for (std::int32_t n : c.counts) io::pass_fmt(4, f, vars, n);
+      io::read_fmt(4, f, vars);
+      EXPECT_EQ(c.report, nullptr);
+      EXPECT_EQ(k[0], 4);
+      EXPECT_EQ(a, 769.02571);
+    } catch (const io::Stop& s) {
+      ASSERT_NE(c.report, nullptr) << s.text;
+      char want[512];
+      std::snprintf(want, sizeof want, c.report, path.c_str());
+      EXPECT_EQ(s.text, want);
+    }
+    io::close(4);
   }
+  // An I field into a real variable: the records fail as a read fails.
+  const io::FmtVar wrong[] = {io::fvar(a), io::fvar(k[1]), io::fvar(k[2]), io::fvar(k[3]), io::fvar(k[4]),
+                              io::fvar(a)};
+  io::open(4, path, io::OpenMode::Old);
+  const io::Stop read_stop = testsupport::stop_of([&] { io::read_fmt(4, f, wrong); });
+  io::close(4);
+  io::open(4, path, io::OpenMode::Old);
+  const io::Stop pass_stop = testsupport::stop_of([&] { io::pass_fmt(4, f, wrong, 3); });
+  io::close(4);
+  EXPECT_EQ(pass_stop.kind, io::Stop::Kind::Error);
+  EXPECT_EQ(pass_stop.text, read_stop.text);
 }
 
 TEST_F(FormatUnits, MenuAnswerFromTheConsole) {
