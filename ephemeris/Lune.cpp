@@ -10,6 +10,7 @@
 #include "ephemeris/quick_sincos.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -356,6 +357,33 @@ double moon_estimate_longitude(double T) {
     v += amp[j] * s;
   }
   return v * kRad;
+}
+
+std::uint64_t lunar_series_fingerprint() {
+  // Each word mixed in by a multiply and a rotation (any change of a bit
+  // changes the result, as far as a 64-bit value can tell).
+  std::uint64_t h = 0x9E3779B97F4A7C15u;
+  auto mix = [&h](std::uint64_t w) { h = std::rotl((h ^ w) * 0xFF51AFD7ED558CCDu, 29); };
+  auto mix_double = [&mix](double d) { mix(std::bit_cast<std::uint64_t>(d)); };
+  const LunarSeries& s = lunar_series;
+  for (int c = 0; c < 3; ++c) {
+    mix(static_cast<std::uint64_t>(s.main_count[c]));
+    for (int j = 0; j < s.main_count[c]; ++j) {
+      mix_double(s.main_amp[c][j]);
+      for (const double ph : s.main_phase[c][j]) mix_double(ph);
+    }
+    int n = 0;
+    for (int p = 0; p < 3; ++p) {
+      mix(static_cast<std::uint64_t>(s.pert_count[c][p]));
+      n += s.pert_count[c][p];
+    }
+    for (int j = 0; j < n; ++j) {
+      mix_double(s.pert_amp[c][j]);
+      mix_double(s.pert_phase[c][j][0]);
+      mix_double(s.pert_phase[c][j][1]);
+    }
+  }
+  return h;
 }
 
 }  // namespace ephemeris

@@ -45,6 +45,11 @@ void load_lunar_series(const std::int32_t& level);
 // J2000. Only reads lunar_series (load_lunar_series must have run); no status.
 void moon_longitude(const double& T, double& lon, double& lat, double& dist);
 
+// A fingerprint of the series as loaded (the counts and every kept term's
+// amplitude and phases, bit for bit): tables measured with one series hold
+// for another only when their fingerprints agree.
+std::uint64_t lunar_series_fingerprint();
+
 // A quick estimate of the Moon's longitude for the day filter, which knows
 // how far it can be from moon_longitude (measured over the searches' span):
 // the mean longitude W1 and the first kMoonEstimateTerms terms of the main

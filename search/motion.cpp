@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ephemeris/Lune.h"
 #include "ephemeris/geocentric.h"
 
 namespace search {
@@ -38,8 +39,8 @@ void measure_classic_motion(double first_day, double last_day,
 const zodiac::MotionBound kClassicMotion[zodiac::kSlots] = {
 #include "search/classic_motion.inc"
 };
-const double kClassicEstimateError[zodiac::kSlots] = {
 #include "search/classic_estimate.inc"
-};
+
+bool lunar_tables_apply() { return ephemeris::lunar_series_fingerprint() == kClassicSeries; }
 
 }  // namespace search

@@ -2,6 +2,8 @@
 // for the day filter of kavex (zodiac/day_filter.h).
 #pragma once
 
+#include <cstdint>
+
 #include "search/span.h"
 #include "zodiac/day_filter.h"
 #include "zodiac/slots.h"
@@ -42,6 +44,15 @@ extern const double kClassicEstimateError[zodiac::kSlots];
 // 100) is 1; a planet's adds its own estimate and a direction to the Earth's,
 // which the Sun's has left (1.2); the Moon's thirteen terms cost 2.2.
 extern const double kClassicEstimateCost[zodiac::kSlots];
+
+// The lunar series the Moon's rows of these tables were measured with (its
+// fingerprint, ephemeris::lunar_series_fingerprint).
+extern const std::uint64_t kClassicSeries;
+
+// Do the Moon's rows hold for the lunar series now loaded? With another
+// series the filter leaves the Moon out (the other bodies do not depend on
+// the series).
+bool lunar_tables_apply();
 
 // Measures the classic motion, and the largest error of the estimates, over
 // the whole days first_day .. last_day (the lunar series must be loaded).

@@ -20,13 +20,16 @@
 namespace search {
 
 void search_days(Run& run, const SearchSpan& span, double first_day, double last_day) {
-  // The motion bounds hold for whole days of the 50-century span only.
+  // The motion bounds and the estimates' errors hold for whole days of the
+  // 50-century span only; the Moon's, with the lunar series they were
+  // measured with.
   if (first_day != std::floor(first_day) || first_day < kClassicMotionFirstDay ||
       last_day > kClassicMotionLastDay)
     return search_days_reference(run, span, first_day, last_day);
   zodiac::DayFilter f;
   zodiac::start_filter(f, run, kav::dopusk, kClassicMotion, kMotionMargin, kClassicCost, first_day);
   zodiac::set_estimate_error(f, kClassicEstimateError, kMotionMargin, kClassicEstimateCost);
+  if (!lunar_tables_apply()) zodiac::leave_out(f, zodiac::MOON);
 
   // Progress lines: the next day that carries one.
   double next_progress =

@@ -217,6 +217,10 @@ void search(const Context& c, Sink& sink, bool every_day) {
       zodiac::start_filter(classic_filter.f, c.p, c.tolerance_rad, search::kClassicMotion,
                            search::kMotionMargin,
                            search::kClassicCost, classic_filter.first);
+      zodiac::set_estimate_error(classic_filter.f, search::kClassicEstimateError, search::kMotionMargin,
+                                 search::kClassicEstimateCost);
+      // The Moon's rows hold for the lunar series they were measured with.
+      if (!search::lunar_tables_apply()) zodiac::leave_out(classic_filter.f, zodiac::MOON);
       classic_filter.on = true;
     }
   }
@@ -245,8 +249,9 @@ void search(const Context& c, Sink& sink, bool every_day) {
     } else if (classic_next == day) {
       ephemeris::GeocentricDay g;
       ephemeris::begin_day(g, day);
-      may = zodiac::may_fit(classic_filter.f, day,
-                            [&](std::int32_t slot) { return ephemeris::geocentric_longitude(g, slot).rad; }) ||
+      may = zodiac::may_fit(
+                classic_filter.f, day, [&](std::int32_t slot) { return ephemeris::estimated_longitude(g, slot); },
+                [&](std::int32_t slot) { return ephemeris::geocentric_longitude(g, slot).rad; }) ||
             may;
     }
     if (may && evaluate(c, day - 0.5, r)) sink.date(r);

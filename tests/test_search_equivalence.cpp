@@ -122,6 +122,22 @@ TEST_F(Equivalence, RandomStretchesOfAllWidths) {
   std::printf("fitting days reported over all random horoscopes: %d\n", fitting);
 }
 
+// With another lunar series the Moon's measured bounds and estimate do not
+// hold: here its largest term three times as large makes it swing 12
+// degrees further. The filter must not rule days out by the Moon then.
+TEST_F(Equivalence, AnotherLunarSeries) {
+  const Adjust stronger_moon = [](search::Run&) { ephemeris::lunar_series.main_amp[0][0] *= 3; };
+  int fitting = 0;
+  for (int k = 0; k < 12; ++k) {
+    Horoscope h;  // all zero: whole circles, best points at ARIES
+    h.lower[1] = k;  // the Moon in one constellation, widened 5 degrees at each end
+    h.upper[1] = k + 1;
+    const double first = 1538432.0 + 70000.0 * k;
+    fitting += expect_same(h, search::kSpan25, first, first + 3000, "Moon in " + std::to_string(k), stronger_moon);
+  }
+  EXPECT_GT(fitting, 0);
+}
+
 TEST_F(Equivalence, HoroscopesOfRealDays) {
   // Stretches around the positions of a day: that day must be reported.
   const double days[] = {1700000.0, 2000000.0, 2299160.0, 2451545.0};

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ephemeris/Lune.h"
 #include "search/motion.h"
 #include "search/span.h"
 #include "support.h"
@@ -61,5 +62,23 @@ TEST_P(MotionBounds, NoBodyMovesFurtherThanRecordedOverTheWholeSpan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, MotionBounds, ::testing::Range(0, 4));
+
+// The Moon's rows hold for the series they were measured with, and with any
+// other the filter leaves the Moon out: one bit of one term changed is
+// another series.
+TEST(ClassicTables, TheMoonsHoldForTheLunarSeriesTheyWereMeasuredWithOnly) {
+  testsupport::Sandbox box;
+  if (!testsupport::load_real_series()) GTEST_SKIP() << "SERIES85 not available";
+  EXPECT_TRUE(search::lunar_tables_apply());
+  double& amp = ephemeris::lunar_series.pert_amp[2][0];
+  const double kept = amp;
+  amp = std::nextafter(amp, 0.0);
+  EXPECT_FALSE(search::lunar_tables_apply());
+  amp = kept;
+  ephemeris::lunar_series.main_count[1] -= 1;  // a term fewer
+  EXPECT_FALSE(search::lunar_tables_apply());
+  ephemeris::lunar_series.main_count[1] += 1;
+  EXPECT_TRUE(search::lunar_tables_apply());
+}
 
 }  // namespace

@@ -169,6 +169,17 @@ TEST(DayFilter, ExactLongitudesAreAskedOnlyWhenNoEstimateRulesTheDayOut) {
   EXPECT_EQ(asked, 1);
 }
 
+TEST(DayFilter, ABodyLeftOutRulesNoDayOut) {
+  zodiac::DayFilter f = one_body_filter(zodiac::MARS, 100.0, 120.0, 0.0);
+  const double error[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 1};
+  zodiac::set_estimate_error(f, error, 1.0, kSameCost);
+  zodiac::leave_out(f, zodiac::MARS);
+  EXPECT_EQ(f.count, 0);
+  EXPECT_TRUE(zodiac::may_fit(f, 1000.0, [](std::int32_t) { return 50.0 * kDeg; },
+                              [](std::int32_t) { return 50.0 * kDeg; }));
+  EXPECT_EQ(zodiac::next_candidate(f), 1000.0);
+}
+
 TEST(DayFilter, TestsTheBodiesThatPassOverMostDaysFirstAndWholeCirclesNever) {
   zodiac::Prepared p;
   for (int s = 0; s < zodiac::kSlots; ++s) p.lower_rad[s] = p.upper_rad[s] = 1.0;  // whole circles

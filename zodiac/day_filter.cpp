@@ -217,6 +217,14 @@ void set_estimate_error(DayFilter& f, const double (&error_deg)[kSlots], double 
   order_slots(f, cost, f.estimate_order);
 }
 
+void leave_out(DayFilter& f, std::int32_t slot) {
+  // Both orders hold the same slots; its next day stays at the first day.
+  const int n = f.count;
+  auto drop = [&](std::int32_t* order) { return static_cast<int>(std::remove(order, order + n, slot) - order); };
+  f.count = drop(f.order);
+  drop(f.estimate_order);
+}
+
 double next_candidate(const DayFilter& f) { return *std::max_element(f.next_day, f.next_day + kSlots); }
 
 bool body_may_fit(DayFilter& f, std::int32_t slot, double day, double lon_rad) {

@@ -107,6 +107,10 @@ void set_reach(DayFilter& f, const double (&reach_deg)[kSlots], double margin);
 void set_estimate_error(DayFilter& f, const double (&error_deg)[kSlots], double margin,
                         const double (&cost)[kSlots]);
 
+// Leaves a body out of the tests (slot: SlotIndex): it no longer rules any
+// day out, as when its bounds do not hold; the day's examination decides.
+void leave_out(DayFilter& f, std::int32_t slot);
+
 // The first day, from the last one tested on, on which every body may fit.
 double next_candidate(const DayFilter& f);
 
