@@ -24,7 +24,7 @@ inline void quick_sincos(double x, double& s, double& c) {
   const double cr =
       1 + r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
             r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200)))))));
-  switch (static_cast<long long>(q) & 3) {
+  switch (static_cast<int>(q - 4 * std::floor(q * 0.25))) {  // the quadrant, 0..3 for any finite x
     case 0: s = sr, c = cr; break;
     case 1: s = cr, c = -sr; break;
     case 2: s = -sr, c = -cr; break;

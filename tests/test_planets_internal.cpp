@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ephemeris/planets.h"
+#include "ephemeris/quick_sincos.h"
 #include "planets_reference.h"
 #include "support.h"
 
@@ -138,6 +139,22 @@ TEST(PlanetsInternal, OrbitStateWritesNothingWhenKeplerFails) {
                          failed);
   EXPECT_TRUE(failed);
   for (int c = 0; c < 6; ++c) EXPECT_EQ(pv[c], c + 1.0);
+}
+
+// The estimates' sine and cosine against the library's, in every quadrant,
+// at the quadrant boundaries and as far out as the estimates' angles go
+// (the Moon's arguments reach 4.3e5 radians over 50 centuries).
+TEST(QuickSincos, AgreesWithTheLibraryToWithin1e11) {
+  std::vector<double> angles = {0.0, -0.0, 1e-9, 0.7853981633974483, 1.5707963267948966, 2.356194490192345,
+                                3.141592653589793, -1.5707963267948966, -3.9269908169872414, 6.283185307179586};
+  for (double x = -4.4e5; x <= 4.4e5; x += 1234.567) angles.push_back(x);
+  for (int k = -8; k <= 8; ++k) angles.push_back(k * 1.5707963267948966 + 1e-7);
+  for (const double x : angles) {
+    double s, c;
+    ephemeris::internal::quick_sincos(x, s, c);
+    EXPECT_NEAR(s, std::sin(x), 1e-11) << x;
+    EXPECT_NEAR(c, std::cos(x), 1e-11) << x;
+  }
 }
 
 }  // namespace
