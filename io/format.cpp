@@ -898,7 +898,7 @@ void pass_fmt(int unit, const Format& f, std::span<const FmtVar> vars, std::int3
     if (!read_record(unit, rec))
       fail(Fault::EndOfFile, Statement::Read, unit_name(unit),
            "line " + std::to_string(record_number(unit) + 1));
-    if (checkable && rec.size() >= f.plan_length() && read_by_plan<false>(rec.data(), f, nullptr)) [[likely]]
+    if (checkable && rec.size() >= f.plan_length() && read_by_plan<false>(rec.data(), f, vars.data())) [[likely]]
       continue;
     if (parse_record(rec, f, vars, nullptr) == ReadStatus::Ok) continue;
     const FmtOutcome o = bad_record(unit, rec, f, vars);
