@@ -12,7 +12,7 @@
 #include "calendar/date.h"
 #include "common/constants.h"
 #include "io/stop.h"
-#include "sky/kav_sky_horoscope.h"
+#include "sky_bench.h"
 #include "sky/sky_ephemeris.h"
 #include "sky/sky_motion.h"
 #include "zodiac/check.h"
@@ -22,12 +22,8 @@ int main(int argc, char** argv) {
   const char* file = argc > 1 ? argv[1] : "input.txt";
   const int first_year = argc > 3 ? std::atoi(argv[2]) : -3000, last_year = argc > 3 ? std::atoi(argv[3]) : 1999;
   try {
-    kavsky::Horoscope h;
-    kavsky::read_horoscope(file, h);
-    zodiac::Prepared p;
-    kavsky::prepare_horoscope(h, p);
-    sky::EphemerisInfo info;
-    sky::open_ephemeris(sky::EphemerisChoice{}, info);
+    const zodiac::Prepared p = skybench::prepared_horoscope(file);
+    const sky::EphemerisInfo info = skybench::default_ephemeris();
     const sky::PositionRequest request = sky::position_request(info, sky::Observer{});
     const sky::DeltaT delta_t;
     long fits = 0;

@@ -15,8 +15,8 @@
 #include "calendar/date.h"
 #include "common/constants.h"
 #include "io/stop.h"
+#include "sky_bench.h"
 #include "sky/any_time.h"
-#include "sky/kav_sky_horoscope.h"
 #include "sky/sky_ephemeris.h"
 #include "sky/sky_motion.h"
 #include "zodiac/check.h"
@@ -77,12 +77,8 @@ void run(const zodiac::Prepared& p, const sky::PositionRequest& request, bool an
 int main(int argc, char** argv) {
   const char* file = argc > 1 ? argv[1] : "input.txt";
   try {
-    kavsky::Horoscope h;
-    kavsky::read_horoscope(file, h);
-    zodiac::Prepared p;
-    kavsky::prepare_horoscope(h, p);
-    sky::EphemerisInfo info;
-    sky::open_ephemeris(sky::EphemerisChoice{}, info);
+    const zodiac::Prepared p = skybench::prepared_horoscope(file);
+    const sky::EphemerisInfo info = skybench::default_ephemeris();
     sky::Observer observer;
     if (argc > 3 && std::string(argv[2]) == "--lat") {
       observer.topocentric = true;

@@ -93,6 +93,9 @@ constexpr double kW2 = -5.8883;
 constexpr double kW3 = 0.006604;
 constexpr double kW4 = -3.169e-05;
 
+// W1(T), arc seconds, in Horner form.
+inline double mean_longitude_w1(double T) { return (((kW4 * T + kW3) * T + kW2) * T + kW1) * T + kW0; }
+
 // P and Q of the ecliptic of date against the ecliptic of J2000, coefficients
 // of tau^1 .. tau^10 (tau in 10000 Julian years), each p_i * 1e-10 as a double.
 constexpr double kPCoef[10] = {
@@ -142,6 +145,11 @@ void check_sequence(std::int32_t seq, std::int32_t j, int block, int c, int powe
                  std::to_string(j) + " expected");
 }
 
+// A main-problem term's phase (radians) at T from its polynomial, in Horner form.
+inline double main_phase(const double (&ph)[5], double T) {
+  return (((ph[4] * T + ph[3]) * T + ph[2]) * T + ph[1]) * T + ph[0];
+}
+
 // c: coordinate 0..2; T: Julian centuries from J2000. Returns the sum of
 // A_j sin(phi_j(T)) over the main-problem terms of c (arc seconds or km), with
 // the phase polynomial in Horner form. The phases are formed first, in a loop
@@ -154,7 +162,7 @@ double main_sum(int c, double T) {
   const double(*ph)[5] = lunar_series.main_phase[c];
   double phi[kMainCapacity];
   for (int j = 0; j < n; ++j)
-    phi[j] = (((ph[j][4] * T + ph[j][3]) * T + ph[j][2]) * T + ph[j][1]) * T + ph[j][0];
+    phi[j] = main_phase(ph[j], T);
   double s = 0.0;
   for (int j = 0; j < n; ++j) s = s + amp[j] * std::sin(phi[j]);
   return s;
@@ -301,7 +309,7 @@ void load_lunar_series(const std::int32_t& level) {
 // V: W1 reduced by fmod (sign of W1 kept) plus the longitude series; the
 // departure point is fixed, the ecliptic that of date.
 void internal::lunar_series_sum(const double& T, double& V, double& U, double& R) {
-  const double w1 = (((kW4 * T + kW3) * T + kW2) * T + kW1) * T + kW0;
+  const double w1 = mean_longitude_w1(T);
   V = std::fmod(w1, 1296000.0) + coordinate_sum(0, T);
   U = coordinate_sum(1, T);
   R = coordinate_sum(2, T);
@@ -345,13 +353,13 @@ void moon_longitude(const double& T, double& lon, double& lat, double& dist) {
 }
 
 double moon_estimate_longitude(double T) {
-  const double w1 = (((kW4 * T + kW3) * T + kW2) * T + kW1) * T + kW0;
+  const double w1 = mean_longitude_w1(T);
   const int n = std::min(kMoonEstimateTerms, lunar_series.main_count[0]);
   const double* amp = lunar_series.main_amp[0];
   const double(*ph)[5] = lunar_series.main_phase[0];
   double v = w1;
   for (int j = 0; j < n; ++j) {
-    const double phi = (((ph[j][4] * T + ph[j][3]) * T + ph[j][2]) * T + ph[j][1]) * T + ph[j][0];
+    const double phi = main_phase(ph[j], T);
     double s, c;
     internal::quick_sincos(phi, s, c);
     v += amp[j] * s;

@@ -1,7 +1,9 @@
 // The estimates' sine and cosine (the day filter's quick positions).
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "common/constants.h"
 
@@ -15,7 +17,12 @@ namespace ephemeris::internal {
 inline void quick_sincos(double x, double& s, double& c) {
   constexpr double kHalfPiHi = 1.5707963267341256;     // pi/2 to 33 bits: q * hi is exact for q < 2^20
   constexpr double kHalfPiLo = 6.0771005065061922e-11;  // pi/2 - hi
-  const double q = std::nearbyint(x * (2 / kav::kPi));
+  // The nearest whole q to x / (pi/2), by adding and taking away 1.5 * 2^52:
+  // the sum keeps no fraction, and its last bits are q's in two's complement
+  // (for |q| < 2^51; no conversion to an integer that could overflow).
+  constexpr double kRound = 0x1.8p52;
+  const double shifted = x * (2 / kav::kPi) + kRound;
+  const double q = shifted - kRound;
   const double r = (x - q * kHalfPiHi) - q * kHalfPiLo;  // |r| <= pi/4 and a little
   const double r2 = r * r;
   const double sr =
@@ -24,7 +31,7 @@ inline void quick_sincos(double x, double& s, double& c) {
   const double cr =
       1 + r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
             r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200)))))));
-  switch (static_cast<int>(q - 4 * std::floor(q * 0.25))) {  // the quadrant, 0..3 for any finite x
+  switch (std::bit_cast<std::uint64_t>(shifted) & 3) {
     case 0: s = sr, c = cr; break;
     case 1: s = cr, c = -sr; break;
     case 2: s = -sr, c = -cr; break;

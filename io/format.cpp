@@ -874,16 +874,26 @@ ReadStatus try_read_fmt(int unit, const Format& f, std::span<const FmtVar> vars)
   return read_fmt_impl(unit, f, vars).status;
 }
 
-void read_fmt(int unit, const Format& f, std::span<const FmtVar> vars) {
+namespace {
+// Reads one record into vars, or raises the run-time error report for end
+// of file or a bad field. check_only: a record of the plain shape is only
+// checked (the variables' kinds must match the fields).
+[[gnu::always_inline]] inline void read_one(int unit, const Format& f, std::span<const FmtVar> vars,
+                                            bool check_only) {
   std::string_view rec;
   if (!read_record(unit, rec))
     fail(Fault::EndOfFile, Statement::Read, unit_name(unit),
          "line " + std::to_string(record_number(unit) + 1));
+  if (check_only && rec.size() >= f.plan_length() && read_by_plan<false>(rec.data(), f, vars.data())) [[likely]]
+    return;
   if (parse_record(rec, f, vars, nullptr) == ReadStatus::Ok) [[likely]]
     return;
   const FmtOutcome o = bad_record(unit, rec, f, vars);
   fail(o.fault, Statement::Read, unit_name(unit), o.detail);
 }
+}  // namespace
+
+void read_fmt(int unit, const Format& f, std::span<const FmtVar> vars) { read_one(unit, f, vars, false); }
 
 void pass_fmt(int unit, const Format& f, std::span<const FmtVar> vars, std::int32_t count) {
   // A record whose fields all have the plain shape is valid: checking its
@@ -893,17 +903,7 @@ void pass_fmt(int unit, const Format& f, std::span<const FmtVar> vars, std::int3
   bool checkable = !f.plan().empty() && vars.size() >= fields.size();
   for (std::size_t k = 0; checkable && k < fields.size(); ++k)
     checkable = fields[k].op == Format::Op::Int ? vars[k].integer != nullptr : vars[k].real != nullptr;
-  for (std::int32_t k = 0; k < count; ++k) {
-    std::string_view rec;
-    if (!read_record(unit, rec))
-      fail(Fault::EndOfFile, Statement::Read, unit_name(unit),
-           "line " + std::to_string(record_number(unit) + 1));
-    if (checkable && rec.size() >= f.plan_length() && read_by_plan<false>(rec.data(), f, vars.data())) [[likely]]
-      continue;
-    if (parse_record(rec, f, vars, nullptr) == ReadStatus::Ok) continue;
-    const FmtOutcome o = bad_record(unit, rec, f, vars);
-    fail(o.fault, Statement::Read, unit_name(unit), o.detail);
-  }
+  for (std::int32_t k = 0; k < count; ++k) read_one(unit, f, vars, checkable);
 }
 
 }  // namespace io

@@ -98,11 +98,6 @@ void distances(const Stretch& st, double lon, double& ahead, double& behind) {
   behind -= kDistanceSlack;
 }
 
-double distance_to(const Stretch& st, double lon) {
-  double ahead, behind;
-  distances(st, lon, ahead, behind);
-  return std::min(ahead, behind);
-}
 
 // Days after a day on which a body `ahead` radians before the start of its
 // stretch and `behind` radians past its end certainly stays out. Spans add
@@ -134,11 +129,22 @@ std::int32_t days_out(const DayFilter& f, int s, double ahead, double behind) {
   }
 }
 
-// Days after `day` on which a body at `lon` (outside s) certainly stays out.
-std::int32_t days_out(const DayFilter& f, int s, double lon) {
+// A body found outside its stretch at `lon` (radians), whose true place on
+// `day` is within `error` of it: false when it may yet be inside (within the
+// error, or within reach later in the day); else true, with the first day it
+// may be inside recorded. Without error or reach the finding stands.
+bool ruled_out(DayFilter& f, int s, double day, double lon, double error) {
+  if (f.stretch[s].empty) {
+    f.next_day[s] = HUGE_VAL;
+    return true;
+  }
   double ahead, behind;
   distances(f.stretch[s], lon, ahead, behind);
-  return days_out(f, s, ahead, behind);
+  ahead -= error;
+  behind -= error;
+  if ((error > 0 || f.reach_rad[s] > 0) && std::min(ahead, behind) <= f.reach_rad[s]) return false;
+  f.next_day[s] = day + days_out(f, s, ahead, behind) + 1;
+  return true;
 }
 
 // Is `lon` (radians, [0, 2 pi)) on the stretch as normalised?
@@ -231,13 +237,7 @@ bool body_may_fit(DayFilter& f, std::int32_t slot, double day, double lon_rad) {
   const int s = slot - 1;
   double a = lon_rad, lower = f.lower_rad[s], upper = f.upper_rad[s];
   if (arc_contains(a, lower, upper, f.tolerance) != 0) return true;
-  if (f.stretch[s].empty) {
-    f.next_day[s] = HUGE_VAL;
-    return false;
-  }
-  if (f.reach_rad[s] > 0 && distance_to(f.stretch[s], lon_rad) <= f.reach_rad[s]) return true;
-  f.next_day[s] = day + days_out(f, s, lon_rad) + 1;
-  return false;
+  return !ruled_out(f, s, day, lon_rad, 0.0);
 }
 
 bool estimate_may_fit(DayFilter& f, std::int32_t slot, double day, double est_rad) {
@@ -245,18 +245,8 @@ bool estimate_may_fit(DayFilter& f, std::int32_t slot, double day, double est_ra
   const Stretch& st = f.stretch[s];
   const double error = f.estimate_rad[s];
   if (!(error >= 0) || std::isnan(est_rad) || st.whole) return true;
-  if (st.empty) {
-    f.next_day[s] = HUGE_VAL;
-    return false;
-  }
-  if (on_stretch(st, est_rad)) return true;
-  double ahead, behind;
-  distances(st, est_rad, ahead, behind);
-  ahead -= error;
-  behind -= error;
-  if (std::min(ahead, behind) <= f.reach_rad[s]) return true;
-  f.next_day[s] = day + days_out(f, s, ahead, behind) + 1;
-  return false;
+  if (!st.empty && on_stretch(st, est_rad)) return true;
+  return !ruled_out(f, s, day, est_rad, error);
 }
 
 }  // namespace zodiac
