@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
       sky::SkyPositions pos;
       sky::sky_positions(request, sky::tt_of_ut(delta_t, jd0 + 0.5), pos);
       bool all = true;
-      for (int b = 0; b < sky::kBodies; ++b) {
-        const int s = sky::kSlotOfBody[b] - 1;
+      for (int b = 0; b < kav::kBodies; ++b) {
+        const int s = kav::kSlotOfBody[b] - 1;
         double a = pos.lon_deg[b] * kav::kDegToRad, lower = p.lower_rad[s], upper = p.upper_rad[s];
         all = zodiac::arc_contains(a, lower, upper, kav::dopusk) != 0 && all;
       }

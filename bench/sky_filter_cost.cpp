@@ -36,8 +36,8 @@ void every_date(const zodiac::Prepared& p, const sky::PositionRequest& request) 
 
 void run(const zodiac::Prepared& p, const sky::PositionRequest& request, bool any_time, bool topocentric) {
   const sky::DeltaT delta_t;
-  zodiac::MotionBound bounds[zodiac::kSlots];
-  double reach[zodiac::kSlots], ones[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 1};
+  zodiac::MotionBound bounds[kav::kSlots];
+  double reach[kav::kSlots], ones[kav::kSlots] = {1, 1, 1, 1, 1, 1, 1};
   const double first = calendar::calendar_to_jd(-3000, 1, 1), last = calendar::calendar_to_jd(1999, 12, 31);
   zodiac::DayFilter f;
   if (any_time) sky::any_time_bounds(bounds, reach, topocentric);
@@ -55,8 +55,8 @@ void run(const zodiac::Prepared& p, const sky::PositionRequest& request, bool an
     sky::sky_positions(request, sky::tt_of_ut(delta_t, day + 0.5), pos);
     ++tested;
     auto lon = [&](std::int32_t slot) {
-      for (int b = 0; b < sky::kBodies; ++b)
-        if (sky::kSlotOfBody[b] == slot) return pos.lon_deg[b] * kav::kDegToRad;
+      for (int b = 0; b < kav::kBodies; ++b)
+        if (kav::kSlotOfBody[b] == slot) return pos.lon_deg[b] * kav::kDegToRad;
       return 0.0;
     };
     if (!zodiac::may_fit(f, day, lon)) continue;

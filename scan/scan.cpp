@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calendar/date.h"
+#include "common/bodies.h"
 #include "dialogue/menu.h"
 #include "ephemeris/geocentric.h"
 #include "io/format.h"
@@ -21,7 +22,8 @@ constexpr int kTable = 3;  // scan.txt
 // Columns of a row: SUN, MOON, SATURN, JUPITER, MARS, VENUS, MERCURY, URAN.
 constexpr int kColumns = 8;
 // The bodies in the order they are computed, and the column each one fills.
-constexpr std::int32_t kBodies[kColumns] = {3, 6, 5, 4, 2, 1, ephemeris::kUranus, 7};
+constexpr std::int32_t kBodies[kColumns] = {kav::SUN,   kav::SATURN,  kav::JUPITER,       kav::MARS,
+                                            kav::VENUS, kav::MERCURY, ephemeris::kUranus, kav::MOON};
 constexpr int kBodyColumn[kColumns] = {0, 2, 3, 4, 5, 6, 7, 1};
 
 std::array<double, kColumns> degree_values{};  // cleared at start

@@ -4,10 +4,11 @@
 
 #include <array>
 
+#include "common/bodies.h"
+
 namespace search {
 
-// Bodies in report order (BodyIndex 1..7 is element 0..6).
-inline constexpr int kBodies = 7;
+using kav::kBodies;
 
 // Scale values (CsValue) of the horoscope, report order: SUN, MOON, SATURN,
 // JUPITER, MARS, VENUS, MERCURY. A best point of 100.0 or more means none is

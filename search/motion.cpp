@@ -9,19 +9,19 @@
 
 namespace search {
 
-const double kClassicCost[zodiac::kSlots] = {2, 2, 1, 2, 2, 2, 4.8};
-const double kClassicEstimateCost[zodiac::kSlots] = {1.2, 1.2, 1, 1.2, 1.2, 1.2, 2.2};
+const double kClassicCost[kav::kSlots] = {2, 2, 1, 2, 2, 2, 4.8};
+const double kClassicEstimateCost[kav::kSlots] = {1.2, 1.2, 1, 1.2, 1.2, 1.2, 2.2};
 
 void measure_classic_motion(double first_day, double last_day,
-                            zodiac::MotionBound (&bound)[zodiac::kSlots],
-                            double (&estimate_error)[zodiac::kSlots]) {
+                            zodiac::MotionBound (&bound)[kav::kSlots],
+                            double (&estimate_error)[kav::kSlots]) {
   const std::size_t n = static_cast<std::size_t>(last_day - first_day) + 1;
-  std::vector<double> lon[zodiac::kSlots];
+  std::vector<double> lon[kav::kSlots];
   for (auto& l : lon) l.resize(n);
   for (std::size_t t = 0; t < n; ++t) {
     ephemeris::GeocentricDay g;
     ephemeris::begin_day(g, first_day + static_cast<double>(t));
-    for (int slot = 1; slot <= zodiac::kSlots; ++slot) {
+    for (int slot = 1; slot <= kav::kSlots; ++slot) {
       const ephemeris::Longitude exact = ephemeris::geocentric_longitude(g, slot);
       lon[slot - 1][t] = exact.deg;
       const double est = ephemeris::estimated_longitude(g, slot);
@@ -32,11 +32,11 @@ void measure_classic_motion(double first_day, double last_day,
         worst = std::max(worst, std::fabs(std::remainder(est - exact.rad, kav::kTwoPi)) * kav::kRadToDeg);
     }
   }
-  for (int s = 0; s < zodiac::kSlots; ++s) zodiac::measure_motion(lon[s].data(), n, bound[s]);
+  for (int s = 0; s < kav::kSlots; ++s) zodiac::measure_motion(lon[s].data(), n, bound[s]);
 }
 
 // Measured by tools/measure_classic_motion over 625500 .. 2451545.
-const zodiac::MotionBound kClassicMotion[zodiac::kSlots] = {
+const zodiac::MotionBound kClassicMotion[kav::kSlots] = {
 #include "search/classic_motion.inc"
 };
 #include "search/classic_estimate.inc"

@@ -14,7 +14,7 @@ namespace search {
 // span), by slot; degrees. Made by tools/measure_classic_motion; the test
 // MotionBounds measures them again. They hold for whole days of that span
 // only.
-extern const zodiac::MotionBound kClassicMotion[zodiac::kSlots];
+extern const zodiac::MotionBound kClassicMotion[kav::kSlots];
 inline constexpr double kClassicMotionFirstDay = kSpan50.first_day;
 inline constexpr double kClassicMotionLastDay = kSpan50.last_day;
 
@@ -31,19 +31,19 @@ inline constexpr double kMotionMargin = 1.001;
 // Earth's, the Moon's series about 23,400 (4.8 Earths). With the Sun first
 // (the cheapest), a full 25-century search of twelve random horoscopes costs
 // 0.5 to 0.75 of what it costs with the slow planets first.
-extern const double kClassicCost[zodiac::kSlots];
+extern const double kClassicCost[kav::kSlots];
 
 // How far ephemeris::estimated_longitude can be from geocentric_longitude,
 // degrees, by slot (-1 would be a body without one); measured over the
 // same days as kClassicMotion by tools/measure_classic_motion, and again by
 // the test MotionBounds.
-extern const double kClassicEstimateError[zodiac::kSlots];
+extern const double kClassicEstimateError[kav::kSlots];
 
 // Relative cost of each body's estimate (by slot), measured likewise: the
 // Sun's (the Earth's estimate, about 400 instructions, with its test, about
 // 100) is 1; a planet's adds its own estimate and a direction to the Earth's,
 // which the Sun's has left (1.2); the Moon's thirteen terms cost 2.2.
-extern const double kClassicEstimateCost[zodiac::kSlots];
+extern const double kClassicEstimateCost[kav::kSlots];
 
 // The lunar series the Moon's rows of these tables were measured with (its
 // fingerprint, ephemeris::lunar_series_fingerprint).
@@ -58,7 +58,7 @@ bool lunar_tables_apply();
 // the whole days first_day .. last_day (the lunar series must be loaded).
 // Allocates; for the tool and the test.
 void measure_classic_motion(double first_day, double last_day,
-                            zodiac::MotionBound (&bound)[zodiac::kSlots],
-                            double (&estimate_error)[zodiac::kSlots]);
+                            zodiac::MotionBound (&bound)[kav::kSlots],
+                            double (&estimate_error)[kav::kSlots]);
 
 }  // namespace search

@@ -19,9 +19,6 @@ using kav::kRadToDeg;
 
 constexpr const char* kHeader1 = "       SUN   MOON  SATURN  JUPITER  MARS  VENUS";
 constexpr const char* kHeader2 = "   MERCURY";
-// Slots in report order: SUN, MOON, SATURN, JUPITER, MARS, VENUS, MERCURY.
-constexpr int kReportSlots[7] = {zodiac::SUN,  zodiac::MOON,  zodiac::SATURN, zodiac::JUPITER,
-                                 zodiac::MARS, zodiac::VENUS, zodiac::MERCURY};
 
 const std::string kDashes(40, '-');
 const io::Format kFromDeg("(X,'from: ',F5.1,2X,F5.1,2X,F5.1,3X,F5.1,3X,F5.1,2X,F5.1,3X,F5.1)");
@@ -39,7 +36,7 @@ const io::Format kAverage("(X,'AVERAGE DISTANCE FROM BEST POINTS:  ',F5.1,' deg'
 // Seven values by slot, written in report order.
 void write_slot_row(int unit, const io::Format& f, const zodiac::SlotDoubles& v, double scale) {
   double r[7];
-  for (int k = 0; k < 7; ++k) r[k] = v[kReportSlots[k] - 1] * scale;
+  for (int k = 0; k < kav::kBodies; ++k) r[k] = v[kav::kSlotOfBody[k] - 1] * scale;
   io::write_fmt(unit, f, r[0], r[1], r[2], r[3], r[4], r[5], r[6]);
 }
 
@@ -108,16 +105,16 @@ void write_day_report(double day, const zodiac::SlotDoubles& pos_deg, std::int32
   for (int unit : {io::console, kReport}) io::write_list(unit, kHeader1, kHeader2);
 
   double row[7];
-  for (int k = 0; k < 7; ++k) row[k] = pos_deg[kReportSlots[k] - 1];
+  for (int k = 0; k < kav::kBodies; ++k) row[k] = pos_deg[kav::kSlotOfBody[k] - 1];
   for (int unit : {io::console, kReport}) write_row(unit, row);
   // Relative to the Sun: a plain difference, not reduced.
-  const double sun = pos_deg[zodiac::SUN - 1];
+  const double sun = pos_deg[kav::SUN - 1];
   row[0] = 0.0;
-  for (int k = 1; k < 7; ++k) row[k] = pos_deg[kReportSlots[k] - 1] - sun;
+  for (int k = 1; k < kav::kBodies; ++k) row[k] = pos_deg[kav::kSlotOfBody[k] - 1] - sun;
   for (int unit : {io::console, kReport}) write_row(unit, row);
   // On the scale; the conversion may move its argument, so it gets a copy.
-  for (int k = 0; k < 7; ++k) {
-    double lon = pos_deg[kReportSlots[k] - 1];
+  for (int k = 0; k < kav::kBodies; ++k) {
+    double lon = pos_deg[kav::kSlotOfBody[k] - 1];
     row[k] = zodiac::cs_of_longitude(lon);
   }
   for (int unit : {io::console, kReport}) write_row(unit, row);

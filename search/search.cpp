@@ -12,12 +12,6 @@ namespace {
 
 using kav::dopusk;
 
-// The horoscope's body (report order, 0-based) of each slot.
-constexpr int kBodyOfSlot[7] = {6, 5, 0, 4, 3, 2, 1};
-// The bodies in the order they are computed and tested.
-constexpr std::int32_t kComputeOrder[7] = {zodiac::SUN,   zodiac::SATURN,  zodiac::JUPITER,
-                                           zodiac::MARS,  zodiac::VENUS,   zodiac::MERCURY,
-                                           zodiac::MOON};
 
 // Is a longitude (radians) inside the slot's stretch widened by dopusk?
 // The limits are passed as copies, since the test rewrites them.
@@ -50,7 +44,7 @@ void prepare_run(Horoscope& h, const SearchSpan& span, Run& run) {
   run.iund.fill(0);
   run.undetermined = 0;
   for (int slot = 1; slot <= 7; ++slot) {
-    const int b = kBodyOfSlot[slot - 1];
+    const int b = kav::kBodyOfSlot[slot - 1];
     if (!zodiac::prepare_body(run, slot, h.lower[b], h.upper[b], h.best[b]))
       write_not_determined(slot);
   }
@@ -70,13 +64,13 @@ bool examine_day(Run& run, double day) {
 
 bool examine_day(Run& run, ephemeris::GeocentricDay& g) {
   const double day = g.day;
-  for (const std::int32_t slot : kComputeOrder) {
+  for (const std::int32_t slot : kav::kClassicComputeOrder) {
     const ephemeris::Longitude lon = ephemeris::geocentric_longitude(g, slot);
     double lambda = lon.rad;
     const std::int32_t i_OK = fits(run, slot, lambda);
     if (i_OK == 0) return false;
     run.pos_deg[slot - 1] = lon.deg;
-    if (slot == zodiac::MOON && i_OK != 1) io::failure_stop("ERROR: i_OK is wrong");
+    if (slot == kav::MOON && i_OK != 1) io::failure_stop("ERROR: i_OK is wrong");
   }
 
   check_order(run);

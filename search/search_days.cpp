@@ -29,7 +29,7 @@ void search_days(Run& run, const SearchSpan& span, double first_day, double last
   zodiac::DayFilter f;
   zodiac::start_filter(f, run, kav::dopusk, kClassicMotion, kMotionMargin, kClassicCost, first_day);
   zodiac::set_estimate_error(f, kClassicEstimateError, kMotionMargin, kClassicEstimateCost);
-  if (!lunar_tables_apply()) zodiac::leave_out(f, zodiac::MOON);
+  if (!lunar_tables_apply()) zodiac::leave_out(f, kav::MOON);
 
   // Progress lines: the next day that carries one.
   double next_progress =

@@ -21,8 +21,8 @@ constexpr int kGuessedSplits = 8;
 
 struct Sample {
   int minute = 0;
-  double lon[kBodies]{};  // radians, [0, 2 pi)
-  bool inside[kBodies]{};
+  double lon[kav::kBodies]{};  // radians, [0, 2 pi)
+  bool inside[kav::kBodies]{};
   bool all = false;
 };
 
@@ -34,9 +34,9 @@ struct Scan {
   const PositionRequest* request;
   const DeltaT* delta_t;
   double day_start;
-  zodiac::Stretch stretch[kBodies];
-  bool tested[kBodies];  // whole-circle stretches always hold
-  double forward[kBodies], backward[kBodies];  // radians a minute
+  zodiac::Stretch stretch[kav::kBodies];
+  bool tested[kav::kBodies];  // whole-circle stretches always hold
+  double forward[kav::kBodies], backward[kav::kBodies];  // radians a minute
   long evaluations = 0;
   bool found = false, done = false;
   int first = 0, last = 0;
@@ -47,8 +47,8 @@ struct Scan {
     ++evaluations;
     s.minute = minute;
     s.all = true;
-    for (int b = 0; b < kBodies; ++b) {
-      const int slot = kSlotOfBody[b] - 1;
+    for (int b = 0; b < kav::kBodies; ++b) {
+      const int slot = kav::kSlotOfBody[b] - 1;
       double a = pos.lon_deg[b] * kav::kDegToRad, lower = p->lower_rad[slot], upper = p->upper_rad[slot];
       s.lon[b] = a;
       s.inside[b] = zodiac::arc_contains(a, lower, upper, tolerance) != 0;
@@ -108,7 +108,7 @@ struct Scan {
     if (done) return;
     bool all_inside = true, any_outside = false;
     double guess = -1;
-    for (int b = 0; b < kBodies && !any_outside; ++b) {
+    for (int b = 0; b < kav::kBodies && !any_outside; ++b) {
       if (!tested[b]) continue;
       const Span s = span(b, a, c);
       any_outside = s == Span::Outside;
@@ -139,8 +139,8 @@ Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const Pos
                       const DeltaT& delta_t, double day_start_ut, double day_end_ut, long* evaluations) {
   Scan scan{&p, tolerance_rad, &request, &delta_t, day_start_ut, {}, {}, {}, {}};
   Window w;
-  for (int b = 0; b < kBodies; ++b) {
-    const int slot = kSlotOfBody[b] - 1;
+  for (int b = 0; b < kav::kBodies; ++b) {
+    const int slot = kav::kSlotOfBody[b] - 1;
     scan.stretch[b] = zodiac::widened_stretch(p.lower_rad[slot], p.upper_rad[slot], tolerance_rad);
     if (scan.stretch[b].empty) return w;
     scan.tested[b] = !scan.stretch[b].whole;
@@ -148,7 +148,7 @@ Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const Pos
     scan.backward[b] = max_rate_deg_per_minute(b, false) * kav::kDegToRad;
   }
   const int minutes = static_cast<int>(std::lround((day_end_ut - day_start_ut) * 1440.0));
-  if (std::none_of(scan.tested, scan.tested + kBodies, [](bool t) { return t; })) {
+  if (std::none_of(scan.tested, scan.tested + kav::kBodies, [](bool t) { return t; })) {
     w.found = true;  // every stretch the whole circle: all day, no position needed
     w.first_ut = day_start_ut;
     w.last_ut = day_start_ut + minutes / 1440.0;

@@ -30,7 +30,7 @@ void read_horoscope(const std::string& path, Horoscope& h) {
     if (block >= 0 && count < 7)
       io::fail_line(fmt::format("{}: line {}: the {} block (from line {}) has {} values: {} missing",
                                 path, at_line, kBlockName[block], marker_line, count,
-                                sky::kBodyName[count]));
+                                kav::kBodyName[count]));
   };
   std::string line;
   while (std::getline(in, line)) {
@@ -57,7 +57,7 @@ void read_horoscope(const std::string& path, Horoscope& h) {
       std::size_t end = i;
       while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != ',') ++end;
       const std::string token = line.substr(i, end - i);
-      const char* body = count < 7 ? sky::kBodyName[count] : "none";
+      const char* body = count < 7 ? kav::kBodyName[count] : "none";
       // "11,57": a comma between digits is a decimal comma, not a separator.
       if (end < line.size() && line[end] == ',' && end + 1 < line.size() && is_digit(line[end + 1]) &&
           is_digit(line[end - 1]))
@@ -95,8 +95,8 @@ void read_horoscope(const std::string& path, Horoscope& h) {
 }
 
 void prepare_horoscope(Horoscope h, zodiac::Prepared& p) {
-  for (int b = 0; b < sky::kBodies; ++b)
-    zodiac::prepare_body(p, sky::kSlotOfBody[b], h.lower[b], h.upper[b], h.best[b]);
+  for (int b = 0; b < kav::kBodies; ++b)
+    zodiac::prepare_body(p, kav::kSlotOfBody[b], h.lower[b], h.upper[b], h.best[b]);
   zodiac::prepare_order(p);
 }
 

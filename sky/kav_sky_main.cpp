@@ -181,12 +181,12 @@ void run_positions(const Settings& s) {
   if (c.sky) fmt::print("  {:<12} JD {:.6f} (UT), delta T {:.1f} s, JD {:.6f} (TT)\n", "instant:", p.jd_ut, p.delta_t_s, p.jd_tt);
   if (c.classic) fmt::print("  {:<12} {:.1f}\n", "day number:", p.classic_day);
   fmt::print("\n{:<8} {:>10} {:>9} {:>12} {:>9}\n", "body", "sky deg", "scale", "classic deg", "scale");
-  for (int b = 0; b < sky::kBodies; ++b) {
+  for (int b = 0; b < kav::kBodies; ++b) {
     auto scale = [](double deg) {
       double d = deg;
       return fmt::format("{:.4f}", zodiac::cs_of_longitude(d));
     };
-    fmt::print("{:<8} {:>10} {:>9} {:>12} {:>9}\n", sky::kBodyName[b],
+    fmt::print("{:<8} {:>10} {:>9} {:>12} {:>9}\n", kav::kBodyName[b],
                c.sky ? fmt::format("{:.4f}", p.sky_deg[b]) : "", c.sky ? scale(p.sky_deg[b]) : "",
                c.classic ? fmt::format("{:.4f}", p.classic_deg[b]) : "", c.classic ? scale(p.classic_deg[b]) : "");
   }

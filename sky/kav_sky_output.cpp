@@ -138,8 +138,8 @@ Outputs::Outputs(const Context& c, const std::vector<HeaderItem>& header, Atomic
   std::fflush(stdout);  // the header shows at once, whatever comes after
   if (csv_) {
     put(csv_->file(), "date,jd_ut,delta_t_s");
-    for (const char* n : sky::kBodyName) put(csv_->file(), fmt::format(",{}", n));
-    for (const char* n : sky::kBodyName) put(csv_->file(), fmt::format(",{}_margin", n));
+    for (const char* n : kav::kBodyName) put(csv_->file(), fmt::format(",{}", n));
+    for (const char* n : kav::kBodyName) put(csv_->file(), fmt::format(",{}_margin", n));
     put(csv_->file(), ",avg_distance,order,window_start,window_end,sky,classic\n");
   }
   if (json_) {
@@ -179,7 +179,7 @@ void Outputs::report_line(const DateRecord& r) {
       r.window_first_min < 0 ? std::string() : hhmm(r.window_first_min) + "-" + hhmm(r.window_last_min);
   const std::string decides =
       r.decides_body < 0 ? std::string()
-                         : fmt::format("{} {:.3f} out by {}", sky::kBodyName[r.decides_body], r.decides_deg,
+                         : fmt::format("{} {:.3f} out by {}", kav::kBodyName[r.decides_body], r.decides_deg,
                                        r.sky == 1 ? "classic" : "sky");
   std::string line = fmt::format("{:<12} {:>15.6f} {:>8} {:>3} {:>7} {:>6}  {:<12} {:<11}  {}",
                                  date_text(r.year, r.month, r.day), r.jd_ut,
@@ -205,8 +205,8 @@ void Outputs::json_record(const DateRecord& r) {
   o["date"] = date_text(r.year, r.month, r.day);
   o["jd_ut"] = json_number(r.jd_ut, 6);
   o["delta_t_s"] = r.has_delta_t ? json_number(r.delta_t_s, 1) : nullptr;
-  for (int b = 0; b < 7; ++b) o[sky::kBodyName[b]] = json_number(r.lon_deg[b], 4);
-  for (int b = 0; b < 7; ++b) o[std::string(sky::kBodyName[b]) + "_margin"] = json_number(r.margin_deg[b], 3);
+  for (int b = 0; b < 7; ++b) o[kav::kBodyName[b]] = json_number(r.lon_deg[b], 4);
+  for (int b = 0; b < 7; ++b) o[std::string(kav::kBodyName[b]) + "_margin"] = json_number(r.margin_deg[b], 3);
   o["avg_distance"] = json_number(r.avg_distance, 2);
   o["order"] = order_text(r.irdX);
   o["window_start"] = json_text(hhmm(r.window_first_min));
@@ -257,9 +257,9 @@ void Outputs::finish() {
       for (int b = 0; b < 7; ++b) {
         if (!decides_count_[k][b]) continue;
         total += decides_count_[k][b];
-        line += fmt::format("\n      {:<8} {:>7} dates, out by {:.3f} deg on average, {:.3f} at most", sky::kBodyName[b],
+        line += fmt::format("\n      {:<8} {:>7} dates, out by {:.3f} deg on average, {:.3f} at most", kav::kBodyName[b],
                             decides_count_[k][b], decides_sum_[k][b] / decides_count_[k][b], decides_max_[k][b]);
-        bodies[sky::kBodyName[b]] = {{"dates", decides_count_[k][b]},
+        bodies[kav::kBodyName[b]] = {{"dates", decides_count_[k][b]},
                                      {"mean_deg", json_number(decides_sum_[k][b] / decides_count_[k][b], 3)},
                                      {"max_deg", json_number(decides_max_[k][b], 3)}};
       }

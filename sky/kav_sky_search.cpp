@@ -16,7 +16,6 @@
 namespace kavsky {
 namespace {
 
-using sky::kSlotOfBody;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kNever = std::numeric_limits<double>::infinity();
 
@@ -36,9 +35,9 @@ void classic_seven(const Context& c, double day, Seven& s) {
   ephemeris::begin_day(g, day);
   s.fits = true;
   for (int b = 0; b < 7; ++b) {
-    const ephemeris::Longitude lon = ephemeris::geocentric_longitude(g, kSlotOfBody[b]);
+    const ephemeris::Longitude lon = ephemeris::geocentric_longitude(g, kav::kSlotOfBody[b]);
     s.deg[b] = lon.deg;
-    s.fits = inside(c, kSlotOfBody[b], lon.rad) && s.fits;
+    s.fits = inside(c, kav::kSlotOfBody[b], lon.rad) && s.fits;
   }
 }
 
@@ -48,7 +47,7 @@ void sky_seven(const Context& c, double ut, Seven& s) {
   s.fits = true;
   for (int b = 0; b < 7; ++b) {
     s.deg[b] = pos.lon_deg[b];
-    s.fits = inside(c, kSlotOfBody[b], pos.lon_deg[b] * kav::kDegToRad) && s.fits;
+    s.fits = inside(c, kav::kSlotOfBody[b], pos.lon_deg[b] * kav::kDegToRad) && s.fits;
   }
 }
 
@@ -60,7 +59,7 @@ int minute_of_day(double ut, double day_start_ut) {
 void farthest_out(const Context& c, const Seven& s, DateRecord& r) {
   double worst = 0;
   for (int b = 0; b < 7; ++b) {
-    const double m = margin_deg(c, kSlotOfBody[b], s.deg[b]);
+    const double m = margin_deg(c, kav::kSlotOfBody[b], s.deg[b]);
     if (m < worst) {
       worst = m;
       r.decides_body = b;
@@ -105,8 +104,8 @@ bool evaluate(const Context& c, double jd0, DateRecord& r) {
   r.lon_deg = shown.deg;
   zodiac::SlotDoubles pos{};
   for (int b = 0; b < 7; ++b) {
-    r.margin_deg[b] = margin_deg(c, kSlotOfBody[b], shown.deg[b]);
-    pos[kSlotOfBody[b] - 1] = shown.deg[b];
+    r.margin_deg[b] = margin_deg(c, kav::kSlotOfBody[b], shown.deg[b]);
+    pos[kav::kSlotOfBody[b] - 1] = shown.deg[b];
   }
   const zodiac::OrderVerdict v = zodiac::order_verdict(c.p, pos);
   r.irdX = v.ird == 1 ? v.ird + v.irdD : v.ird;
@@ -194,11 +193,11 @@ void search(const Context& c, Sink& sink, bool every_day) {
 
   // Each theory's filter passes over the days on which it certainly does not
   // fit; a date is examined when either theory may fit.
-  const double ones[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 1};
+  const double ones[kav::kSlots] = {1, 1, 1, 1, 1, 1, 1};
   TheoryFilter sky_filter, classic_filter;
   if (c.sky) {
-    zodiac::MotionBound bounds[zodiac::kSlots];
-    double reach[zodiac::kSlots];
+    zodiac::MotionBound bounds[kav::kSlots];
+    double reach[kav::kSlots];
     if (c.any_time)
       sky::any_time_bounds(bounds, reach, c.topocentric);
     else
@@ -220,7 +219,7 @@ void search(const Context& c, Sink& sink, bool every_day) {
       zodiac::set_estimate_error(classic_filter.f, search::kClassicEstimateError, search::kMotionMargin,
                                  search::kClassicEstimateCost);
       // The Moon's rows hold for the lunar series they were measured with.
-      if (!search::lunar_tables_apply()) zodiac::leave_out(classic_filter.f, zodiac::MOON);
+      if (!search::lunar_tables_apply()) zodiac::leave_out(classic_filter.f, kav::MOON);
       classic_filter.on = true;
     }
   }
@@ -241,7 +240,7 @@ void search(const Context& c, Sink& sink, bool every_day) {
                          sky::tt_of_ut(c.delta_t, sky::ut_of_local_time(day - 0.5, c.hour, c.minute, c.lon_deg)),
                          pos);
       may = zodiac::may_fit(sky_filter.f, day, [&](std::int32_t slot) {
-        return pos.lon_deg[sky::kBodyOfSlot[slot - 1]] * kav::kDegToRad;
+        return pos.lon_deg[kav::kBodyOfSlot[slot - 1]] * kav::kDegToRad;
       });
     }
     if (classic_next == day && !classic_filter.holds(day)) {

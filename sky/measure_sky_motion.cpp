@@ -40,9 +40,9 @@ void progress(double share) {
   if (share >= 1.0) std::fprintf(stderr, "\n");
 }
 
-void write_row(std::FILE* out, const char* name, const std::array<double, sky::kBodies>& v) {
-  std::fprintf(out, "inline constexpr std::array<double, kBodies> %s = {\n   ", name);
-  for (int b = 0; b < sky::kBodies; ++b) std::fprintf(out, " %.17g,", v[b]);
+void write_row(std::FILE* out, const char* name, const std::array<double, kav::kBodies>& v) {
+  std::fprintf(out, "inline constexpr std::array<double, kav::kBodies> %s = {\n   ", name);
+  for (int b = 0; b < kav::kBodies; ++b) std::fprintf(out, " %.17g,", v[b]);
   std::fprintf(out, "\n};\n");
 }
 
@@ -68,7 +68,7 @@ void part() {
   sky::Observer observer;
   observer.geometric = std::string(g_argv[2]) == "geometric";
   g_what = g_argv[2];
-  zodiac::MotionBound bound[zodiac::kSlots] = {};
+  zodiac::MotionBound bound[kav::kSlots] = {};
   sky::measure_motion_bounds(sky::position_request(info, observer), first, last, bound, progress);
   std::FILE* out = std::fopen(g_argv[3], "w");
   if (out == nullptr) io::fail_line(std::string("cannot write ") + g_argv[3]);
@@ -89,7 +89,7 @@ void body() {
   geometric.geometric = true;
 
   // The parts: the larger of each entry, and the days they cover.
-  zodiac::MotionBound bound[zodiac::kSlots] = {};
+  zodiac::MotionBound bound[kav::kSlots] = {};
   double first = 0, last = 0;
   std::string variants;
   for (int a = 2; a < g_argc; ++a) {
@@ -115,7 +115,7 @@ void body() {
   // Sample spans for the parallax and the motion within minutes.
   const double spans[2] = {calendar::calendar_to_jd(-3000, 1, 1), calendar::calendar_to_jd(1980, 1, 1)};
   const double latitudes[4] = {0.0, 30.0, 60.0, -45.0};
-  std::array<double, sky::kBodies> parallax{}, forward{}, backward{};
+  std::array<double, kav::kBodies> parallax{}, forward{}, backward{};
   const double ten_minutes = 10.0 / 1440.0;
   std::fprintf(stderr, "parallax and motion within minutes on sample spans\n");
   for (const double s : spans) {
@@ -133,7 +133,7 @@ void body() {
       sky::measure_steps(r, s, s + 2 * 365.25, ten_minutes, forward, backward);
     }
   }
-  for (int b = 0; b < sky::kBodies; ++b) {
+  for (int b = 0; b < kav::kBodies; ++b) {
     forward[b] /= 10.0;
     backward[b] /= 10.0;
   }
@@ -150,8 +150,8 @@ void body() {
                sky::kind_text(info).c_str(), info.version.c_str(),
                info.planet_file.substr(0, info.planet_file.find_last_of('/') + 1).c_str(), variants.c_str(),
                first, last);
-  std::fprintf(out, "inline constexpr zodiac::MotionBound kSkyMotion[zodiac::kSlots] = {\n");
-  const char* const names[zodiac::kSlots] = {"Mercury", "Venus", "Sun", "Mars", "Jupiter", "Saturn", "Moon"};
+  std::fprintf(out, "inline constexpr zodiac::MotionBound kSkyMotion[kav::kSlots] = {\n");
+  const char* const names[kav::kSlots] = {"Mercury", "Venus", "Sun", "Mars", "Jupiter", "Saturn", "Moon"};
   zodiac::write_motion_rows(out, bound, names);
   std::fprintf(out, "};\n");
   std::fprintf(out,

@@ -23,13 +23,12 @@ namespace {
 constexpr double kMoonMeanMotion = 13.176358;  // degrees per day, mean sidereal
 constexpr double kStepDays = 10.0;
 // SlotIndex of each body, Body order.
-constexpr std::int32_t kSlotOfBody[sky::kBodies] = {3, 7, 6, 5, 4, 2, 1};
 
 // Classic geocentric longitudes at day number `day`, degrees, Body order.
-void classic_positions(double day, double (&lon)[sky::kBodies]) {
+void classic_positions(double day, double (&lon)[kav::kBodies]) {
   ephemeris::GeocentricDay g;
   ephemeris::begin_day(g, day);
-  for (int k = 0; k < sky::kBodies; ++k) lon[k] = ephemeris::geocentric_longitude(g, kSlotOfBody[k]).deg;
+  for (int k = 0; k < kav::kBodies; ++k) lon[k] = ephemeris::geocentric_longitude(g, kav::kSlotOfBody[k]).deg;
 }
 
 double separation(double a, double b) {
@@ -53,19 +52,19 @@ void body() {
   std::printf("# moon_dt: Delta T (library default model) x Moon's mean motion, largest in "
               "the century\n");
   std::printf("%6s", "year");
-  for (const char* n : sky::kBodyName) std::printf(" %10s", n);
+  for (const char* n : kav::kBodyName) std::printf(" %10s", n);
   std::printf(" %10s %10s\n", "moon_dt", "dt_s");
   for (int year = -5000; year < 2000; year += 100) {
     const double first = calendar::calendar_to_jd(year, 1, 1);
     const double last = calendar::calendar_to_jd(year + 100, 1, 1);
-    double worst[sky::kBodies] = {};
+    double worst[kav::kBodies] = {};
     double worst_dt = 0;
     for (double tt = first; tt < last; tt += kStepDays) {
-      double classic[sky::kBodies];
+      double classic[kav::kBodies];
       classic_positions(tt, classic);
       sky::SkyPositions s;
       sky::sky_positions(req, tt, s);
-      for (int b = 0; b < sky::kBodies; ++b)
+      for (int b = 0; b < kav::kBodies; ++b)
         worst[b] = std::fmax(worst[b], separation(classic[b], s.lon_deg[b]));
       worst_dt = std::fmax(worst_dt, std::fabs(sky::delta_t_seconds(model, tt)));
     }

@@ -27,7 +27,7 @@ constexpr double kEdgeMargin = 1.0;
 constexpr double kMoshierFirst = 625000.5;
 constexpr double kMoshierLast = 2818000.5;
 
-constexpr int kSweBody[kBodies] = {SE_SUN,     SE_MOON, SE_SATURN, SE_JUPITER,
+constexpr int kSweBody[kav::kBodies] = {SE_SUN,     SE_MOON, SE_SATURN, SE_JUPITER,
                                    SE_MARS,    SE_VENUS, SE_MERCURY};
 constexpr std::int32_t kEphemerisBits = SEFLG_JPLEPH | SEFLG_SWIEPH | SEFLG_MOSEPH;
 constexpr std::int32_t kFrame = SEFLG_J2000 | SEFLG_NONUT;
@@ -306,16 +306,16 @@ void sky_positions(const PositionRequest& request, double jd_tt, SkyPositions& o
   if (request.ephemeris_flag == 0 || request.ephemeris_flag != g_ephemeris_flag)
     io::fail_line("sky positions: the ephemeris is not open (a program fault)");
   char serr[AS_MAXCH];
-  for (int b = 0; b < kBodies; ++b) {
+  for (int b = 0; b < kav::kBodies; ++b) {
     double xx[6];
     serr[0] = '\0';
     const std::int32_t ret = swe_calc(jd_tt, kSweBody[b], request.flags, xx, serr);
     if (ret < 0) {
-      io::fail_line(std::string("Swiss Ephemeris: ") + kBodyName[b] + " at JD " + jd_text(jd_tt) +
+      io::fail_line(std::string("Swiss Ephemeris: ") + kav::kBodyName[b] + " at JD " + jd_text(jd_tt) +
                     " (TT): " + one_line(serr));
     }
     if ((ret & kEphemerisBits) != request.ephemeris_flag) {
-      io::fail_line(std::string("Swiss Ephemeris: ") + kBodyName[b] + " at JD " + jd_text(jd_tt) +
+      io::fail_line(std::string("Swiss Ephemeris: ") + kav::kBodyName[b] + " at JD " + jd_text(jd_tt) +
                     " (TT) not computed with the ephemeris opened: " + one_line(serr));
     }
     double lon = xx[0];

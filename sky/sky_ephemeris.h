@@ -16,13 +16,9 @@
 #include <string>
 #include <string_view>
 
-namespace sky {
+#include "common/bodies.h"
 
-// Bodies in report order (BodyIndex 1..7 less one).
-enum Body : int { Sun = 0, Moon, Saturn, Jupiter, Mars, Venus, Mercury };
-inline constexpr int kBodies = 7;
-inline constexpr std::array<const char*, kBodies> kBodyName = {
-    "sun", "moon", "saturn", "jupiter", "mars", "venus", "mercury"};
+namespace sky {
 
 enum class EphemerisKind {
   Files,    // the library's compressed files (sepl_*.se1, semo_*.se1)
@@ -137,8 +133,8 @@ PositionRequest position_request(const EphemerisInfo& info, const Observer& obse
 // the mean ecliptic and equinox of J2000, without nutation, in Body order;
 // speed_deg_per_day filled when the request has speeds (else left as is).
 struct SkyPositions {
-  std::array<double, kBodies> lon_deg{};
-  std::array<double, kBodies> speed_deg_per_day{};
+  std::array<double, kav::kBodies> lon_deg{};
+  std::array<double, kav::kBodies> speed_deg_per_day{};
 };
 // Raises when jd_tt is outside the coverage, on a library error, and when the
 // library answered with another ephemeris than the one opened.

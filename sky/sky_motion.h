@@ -34,20 +34,14 @@ namespace sky {
 // program gives 1 as the margin to start_filter and set_reach).
 inline constexpr double kMotionMargin = 1.05;
 
-// SlotIndex of each Body (the day filter works by slot).
-inline constexpr std::array<int, kBodies> kSlotOfBody = {3, 7, 6, 5, 4, 2, 1};
-// Body of each slot (index SlotIndex - 1).
-inline constexpr std::array<int, kBodies> kBodyOfSlot = {Mercury, Venus, Sun, Mars, Jupiter, Saturn, Moon};
-static_assert(kSlotOfBody[kBodyOfSlot[0]] == 1 && kSlotOfBody[kBodyOfSlot[6]] == 7);
-
 // The Sun and the Moon never move back, seen from the centre or from a place
 // on the Earth: their slowest motions (about 0.95 and 11.7 degrees a day)
 // exceed what the turning parallax can take away (its size times the
 // Earth's turn, 2 pi a day: 0.016 and 6.5 degrees a day).
-inline constexpr bool never_moves_back(int body) { return body == Sun || body == Moon; }
-static_assert(kSkyMotion[kSlotOfBody[Sun] - 1].backward[zodiac::kBoundSpans - 1] == 0 &&
-              kSkyMotion[kSlotOfBody[Moon] - 1].backward[zodiac::kBoundSpans - 1] == 0 &&
-              kBackwardPerMinuteDeg[Sun] == 0 && kBackwardPerMinuteDeg[Moon] == 0);
+inline constexpr bool never_moves_back(int body) { return body == kav::Sun || body == kav::Moon; }
+static_assert(kSkyMotion[kav::kSlotOfBody[kav::Sun] - 1].backward[zodiac::kBoundSpans - 1] == 0 &&
+              kSkyMotion[kav::kSlotOfBody[kav::Moon] - 1].backward[zodiac::kBoundSpans - 1] == 0 &&
+              kBackwardPerMinuteDeg[kav::Sun] == 0 && kBackwardPerMinuteDeg[kav::Moon] == 0);
 
 // Topocentric allowance on a displacement between two instants (degrees):
 // each end may be off the geocentric longitude by the parallax, in either
@@ -63,9 +57,9 @@ inline constexpr double parallax_allowance_deg(int body, bool topocentric) {
 // kBoundSpanDays[i] dates after. Apparent or geometric; topocentric adds the
 // parallax allowance (the default covers every observer; geocentric
 // searches may pass false for tighter bounds).
-inline void fixed_instant_bounds(zodiac::MotionBound (&out)[zodiac::kSlots], bool topocentric = true) {
-  for (int b = 0; b < kBodies; ++b) {
-    const int s = kSlotOfBody[b] - 1;
+inline void fixed_instant_bounds(zodiac::MotionBound (&out)[kav::kSlots], bool topocentric = true) {
+  for (int b = 0; b < kav::kBodies; ++b) {
+    const int s = kav::kSlotOfBody[b] - 1;
     const double p = parallax_allowance_deg(b, topocentric);
     for (int i = 0; i < zodiac::kBoundSpans; ++i) {
       out[s].forward[i] = (kSkyMotion[s].forward[i] + p) * kMotionMargin;
@@ -87,10 +81,10 @@ inline void fixed_instant_bounds(zodiac::MotionBound (&out)[zodiac::kSlots], boo
 // speed that the margin covers; the test checks it on sample spans); the
 // same backward with R. Within the same date, |t' - t| < 1 day: at most the
 // larger of F(1) and R(1). Topocentric adds the parallax allowance once.
-inline void any_time_bounds(zodiac::MotionBound (&out)[zodiac::kSlots], double (&reach_deg)[zodiac::kSlots],
+inline void any_time_bounds(zodiac::MotionBound (&out)[kav::kSlots], double (&reach_deg)[kav::kSlots],
                             bool topocentric = true) {
-  for (int b = 0; b < kBodies; ++b) {
-    const int s = kSlotOfBody[b] - 1;
+  for (int b = 0; b < kav::kBodies; ++b) {
+    const int s = kav::kSlotOfBody[b] - 1;
     const double p = parallax_allowance_deg(b, topocentric);
     const double day_forward = kSkyMotion[s].forward[0], day_backward = kSkyMotion[s].backward[0];
     for (int i = 0; i < zodiac::kBoundSpans; ++i) {
@@ -110,7 +104,7 @@ inline void any_time_bounds(zodiac::MotionBound (&out)[zodiac::kSlots], double (
 // for the Sun and the Moon.
 inline constexpr double max_rate_deg_per_minute(int body, bool forward) {
   if (!forward && never_moves_back(body)) return 0.0;
-  const zodiac::MotionBound& m = kSkyMotion[kSlotOfBody[body] - 1];
+  const zodiac::MotionBound& m = kSkyMotion[kav::kSlotOfBody[body] - 1];
   const double day = forward ? m.forward[0] : m.backward[0];
   const double measured = forward ? kForwardPerMinuteDeg[body] : kBackwardPerMinuteDeg[body];
   constexpr double kTurnsPerDay = 2.0 * 3.141592653589793 * 1.0027379;  // sidereal

@@ -20,12 +20,12 @@ double change(double a, double b) {
 }  // namespace
 
 void measure_motion_bounds(const PositionRequest& request, double first_tt, double last_tt,
-                           zodiac::MotionBound (&bound)[zodiac::kSlots],
+                           zodiac::MotionBound (&bound)[kav::kSlots],
                            void (*progress)(double share)) {
   constexpr std::size_t kBlock = std::size_t{1} << 20;
   const std::size_t overlap = static_cast<std::size_t>(zodiac::kBoundSpanDays[zodiac::kBoundSpans - 1]);
   const std::size_t days = static_cast<std::size_t>(std::floor(last_tt - first_tt)) + 1;
-  std::vector<double> lon[kBodies];
+  std::vector<double> lon[kav::kBodies];
   SkyPositions pos;
   // Every window of days [t, t + span] lies whole in the block that starts
   // at or before t by less than kBlock.
@@ -34,23 +34,23 @@ void measure_motion_bounds(const PositionRequest& request, double first_tt, doub
     for (auto& l : lon) l.resize(n);
     for (std::size_t t = 0; t < n; ++t) {
       sky_positions(request, first_tt + static_cast<double>(start + t), pos);
-      for (int b = 0; b < kBodies; ++b) lon[b][t] = pos.lon_deg[b];
+      for (int b = 0; b < kav::kBodies; ++b) lon[b][t] = pos.lon_deg[b];
     }
-    for (int b = 0; b < kBodies; ++b) zodiac::measure_motion(lon[b].data(), n, bound[kSlotOfBody[b] - 1]);
+    for (int b = 0; b < kav::kBodies; ++b) zodiac::measure_motion(lon[b].data(), n, bound[kav::kSlotOfBody[b] - 1]);
     if (progress != nullptr) progress(static_cast<double>(start + n) / static_cast<double>(days));
     if (start + n >= days) break;
   }
 }
 
 void measure_steps(const PositionRequest& request, double first_tt, double last_tt,
-                   double step_days, std::array<double, kBodies>& max_forward,
-                   std::array<double, kBodies>& max_backward) {
+                   double step_days, std::array<double, kav::kBodies>& max_forward,
+                   std::array<double, kav::kBodies>& max_backward) {
   SkyPositions before, now;
   sky_positions(request, first_tt, before);
   const long steps = std::lround(std::floor((last_tt - first_tt) / step_days));
   for (long k = 1; k <= steps; ++k) {
     sky_positions(request, first_tt + static_cast<double>(k) * step_days, now);
-    for (int b = 0; b < kBodies; ++b) {
+    for (int b = 0; b < kav::kBodies; ++b) {
       const double d = change(before.lon_deg[b], now.lon_deg[b]);
       max_forward[b] = std::max(max_forward[b], d);
       max_backward[b] = std::max(max_backward[b], -d);
@@ -61,14 +61,14 @@ void measure_steps(const PositionRequest& request, double first_tt, double last_
 
 void measure_parallax(const PositionRequest& geocentric, const PositionRequest& topocentric,
                       double first_tt, double last_tt, double step_days,
-                      std::array<double, kBodies>& max_difference) {
+                      std::array<double, kav::kBodies>& max_difference) {
   SkyPositions g, t;
   const long steps = std::lround(std::floor((last_tt - first_tt) / step_days));
   for (long k = 0; k <= steps; ++k) {
     const double tt = first_tt + static_cast<double>(k) * step_days;
     sky_positions(geocentric, tt, g);
     sky_positions(topocentric, tt, t);
-    for (int b = 0; b < kBodies; ++b)
+    for (int b = 0; b < kav::kBodies; ++b)
       max_difference[b] = std::max(max_difference[b], std::fabs(change(g.lon_deg[b], t.lon_deg[b])));
   }
 }

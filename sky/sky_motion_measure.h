@@ -18,7 +18,7 @@ namespace sky {
 // pass over all days in about 60 MB. progress (may be null) gets the share
 // done. Bounds only grow.
 void measure_motion_bounds(const PositionRequest& request, double first_tt, double last_tt,
-                           zodiac::MotionBound (&bound)[zodiac::kSlots],
+                           zodiac::MotionBound (&bound)[kav::kSlots],
                            void (*progress)(double share) = nullptr);
 
 // Largest forward and backward change between consecutive instants
@@ -26,14 +26,14 @@ void measure_motion_bounds(const PositionRequest& request, double first_tt, doub
 // backward as a positive number, 0 for a body that never moved back).
 // Maxima only grow.
 void measure_steps(const PositionRequest& request, double first_tt, double last_tt,
-                   double step_days, std::array<double, kBodies>& max_forward,
-                   std::array<double, kBodies>& max_backward);
+                   double step_days, std::array<double, kav::kBodies>& max_forward,
+                   std::array<double, kav::kBodies>& max_backward);
 
 // Largest |topocentric - geocentric| longitude (degrees, Body order) at the
 // instants first_tt, first_tt + step_days, ... <= last_tt. The two requests
 // must differ only in the topocentric flag. Maxima only grow.
 void measure_parallax(const PositionRequest& geocentric, const PositionRequest& topocentric,
                       double first_tt, double last_tt, double step_days,
-                      std::array<double, kBodies>& max_difference);
+                      std::array<double, kav::kBodies>& max_difference);
 
 }  // namespace sky

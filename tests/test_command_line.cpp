@@ -252,8 +252,8 @@ TEST(FailureStop, EveryRoutineRaisesItWithStatus1) {
       // inside its stretch here), Saturn's Kepler equation is not solved.
       {" Error in Kepler equation", [nan] {
          search::Run run;
-         run.lower_rad[zodiac::SUN - 1] = 3.0;
-         run.upper_rad[zodiac::SUN - 1] = 3.3;
+         run.lower_rad[kav::SUN - 1] = 3.0;
+         run.upper_rad[kav::SUN - 1] = 3.3;
          search::examine_day(run, nan);
        }},
       // A body the geocentric routine does not know.

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "common/bodies.h"
 #include "common/constants.h"
 #include "ephemeris/Lune.h"
 #include "ephemeris/geocentric.h"
@@ -76,8 +77,8 @@ class Equivalence : public ::testing::Test {
 // Geocentric longitudes (degrees) of the bodies on a day, report order.
 std::array<double, 7> positions(double day) {
   // Slot of each body of the report order.
-  constexpr int kSlotOfBody[7] = {zodiac::SUN,  zodiac::MOON,  zodiac::SATURN, zodiac::JUPITER,
-                                  zodiac::MARS, zodiac::VENUS, zodiac::MERCURY};
+  constexpr int kSlotOfBody[7] = {kav::SUN,  kav::MOON,  kav::SATURN, kav::JUPITER,
+                                  kav::MARS, kav::VENUS, kav::MERCURY};
   ephemeris::GeocentricDay g;
   ephemeris::begin_day(g, day);
   std::array<double, 7> p{};
@@ -189,8 +190,8 @@ TEST_F(Equivalence, BodyExactlyOnAWidenedLimit) {
   const double D = 2100000.0;
   const auto p = positions(D);
   const Horoscope h = around(D, 0.5, true);
-  for (const int slot : {zodiac::SUN, zodiac::SATURN, zodiac::MOON}) {
-    const int body = slot == zodiac::SUN ? 0 : slot == zodiac::SATURN ? 2 : 1;
+  for (const int slot : {kav::SUN, kav::SATURN, kav::MOON}) {
+    const int body = slot == kav::SUN ? 0 : slot == kav::SATURN ? 2 : 1;
     const double a = p[body] * 0.017453292519943295;  // the radians that arc_contains sees
     for (const bool at_lower : {true, false}) {
       // Find a limit whose widened value is exactly a.
@@ -209,7 +210,7 @@ TEST_F(Equivalence, BodyExactlyOnAWidenedLimit) {
       };
       const int n = expect_same(h, search::kSpan25, D - 3000, D + 3000,
                                 "slot " + std::to_string(slot) + (at_lower ? " lower" : " upper"), adjust);
-      if (slot != zodiac::MOON) {  // the Moon's degrees do not round-trip exactly
+      if (slot != kav::MOON) {  // the Moon's degrees do not round-trip exactly
         EXPECT_GE(n, 1);
       }
     }
@@ -245,10 +246,9 @@ INSTANTIATE_TEST_SUITE_P(Bodies, EachBodyAlone, ::testing::Range(0, 7));
 // by both loops alike. Stations are found from the positions day by day.
 TEST_F(Equivalence, PlanetsAtTheirStations) {
   constexpr double kDopusk = kav::dopusk;
-  constexpr double kDeg = 0.017453292519943295;
-  const int body_of_slot[8] = {0, 6, 5, 0, 4, 3, 2, 1};  // report order by slot
-  for (const int slot : {zodiac::MERCURY, zodiac::VENUS, zodiac::MARS, zodiac::JUPITER, zodiac::SATURN}) {
-    const int b = body_of_slot[slot];
+  constexpr double kDeg = kav::kDegToRad;
+  for (const int slot : {kav::MERCURY, kav::VENUS, kav::MARS, kav::JUPITER, kav::SATURN}) {
+    const int b = kav::kBodyOfSlot[slot - 1];
     // The first two stations after day 2000000: a turning point of the longitude.
     double prev = positions(2000000.0)[b], prev_step = 0;
     int found = 0;

@@ -32,10 +32,10 @@ TEST_P(MotionBounds, NoBodyMovesFurtherThanRecordedOverTheWholeSpan) {
   const double to = std::min(last, from + part + zodiac::kBoundSpanDays[zodiac::kBoundSpans - 1]);
   // geocentric_longitude stops on an unsolved Kepler equation: the test
   // fails then, as the search would.
-  zodiac::MotionBound most[zodiac::kSlots] = {};
-  double estimate_error[zodiac::kSlots] = {};
+  zodiac::MotionBound most[kav::kSlots] = {};
+  double estimate_error[kav::kSlots] = {};
   search::measure_classic_motion(from, to, most, estimate_error);
-  for (int s = 0; s < zodiac::kSlots; ++s) {
+  for (int s = 0; s < kav::kSlots; ++s) {
     const zodiac::MotionBound& rec = search::kClassicMotion[s];
     // The estimates: no rounding between the two measurements, which see
     // the same values on the same days.

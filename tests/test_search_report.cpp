@@ -173,7 +173,7 @@ TEST(RunPreparation, NotDeterminedLinesPreambleAndLimitsInDegrees) {
   };
   EXPECT_EQ(box.file("otvet.txt"), as_file(expected));
   EXPECT_EQ(run.ird, -1);  // five best points missing: no order check
-  EXPECT_EQ(run.ipr, zodiac::MERCURY);
+  EXPECT_EQ(run.ipr, kav::MERCURY);
   EXPECT_EQ(run.iund, (zodiac::SlotInts{0, 1, 0, 1, 1, 1, 1}));
 }
 
@@ -200,7 +200,7 @@ TEST(RunPreparation, FourMissingKeepTheOrderCheckAndOneGroupTurnsItOff) {
     h.best = {1, 2, 3, 100, 100, 100, 100};
     const search::Run run = prepared(h);
     EXPECT_EQ(run.ird, 100);
-    EXPECT_EQ(run.ipr, zodiac::SUN);
+    EXPECT_EQ(run.ipr, kav::SUN);
   }
   {
     ReportBox box;

@@ -18,7 +18,7 @@
 
 namespace {
 
-using sky::kBodies;
+using kav::kBodies;
 
 constexpr double kTolerance = 5.0 * kav::kDegToRad;
 
@@ -54,17 +54,17 @@ double wrap(double a) {
 
 // Limits (not widened) whose widened stretch starts, or ends, at `at`.
 void starts_at(zodiac::Prepared& p, int body, double at, double width) {
-  const int s = sky::kSlotOfBody[body] - 1;
+  const int s = kav::kSlotOfBody[body] - 1;
   p.lower_rad[s] = wrap(at + kTolerance);
   p.upper_rad[s] = wrap(at + kTolerance + width);
 }
 void ends_at(zodiac::Prepared& p, int body, double at, double width) {
-  const int s = sky::kSlotOfBody[body] - 1;
+  const int s = kav::kSlotOfBody[body] - 1;
   p.upper_rad[s] = wrap(at - kTolerance);
   p.lower_rad[s] = wrap(at - kTolerance - width);
 }
 void whole(zodiac::Prepared& p, int body) {
-  const int s = sky::kSlotOfBody[body] - 1;
+  const int s = kav::kSlotOfBody[body] - 1;
   p.lower_rad[s] = p.upper_rad[s] = 1.0;
 }
 
@@ -78,7 +78,7 @@ sky::Window every_minute(const zodiac::Prepared& p, double tolerance, const Day&
     sky::sky_positions(d.request, sky::tt_of_ut(d.delta_t, ut), pos);
     bool all = true;
     for (int b = 0; b < kBodies; ++b) {
-      const int s = sky::kSlotOfBody[b] - 1;
+      const int s = kav::kSlotOfBody[b] - 1;
       double a = pos.lon_deg[b] * kav::kDegToRad, lower = p.lower_rad[s], upper = p.upper_rad[s];
       all = all && zodiac::arc_contains(a, lower, upper, tolerance) != 0;
     }
@@ -125,9 +125,9 @@ TEST_F(SkyAnyTime, WindowsOpenAndCloseWhereTheStretchesWereMade) {
     const Day d = make_day(info_, -500, 3, 4, o);
     zodiac::Prepared p;
     for (int b = 0; b < kBodies; ++b) whole(p, b);
-    if (c.moon_starts >= 0) starts_at(p, sky::Moon, d.lon(c.moon_starts, sky::Moon), 60 * kav::kDegToRad);
-    if (c.moon_ends >= 0) ends_at(p, sky::Moon, d.lon(c.moon_ends, sky::Moon), 60 * kav::kDegToRad);
-    if (c.sun_starts >= 0) starts_at(p, sky::Sun, d.lon(c.sun_starts, sky::Sun), 30 * kav::kDegToRad);
+    if (c.moon_starts >= 0) starts_at(p, kav::Moon, d.lon(c.moon_starts, kav::Moon), 60 * kav::kDegToRad);
+    if (c.moon_ends >= 0) ends_at(p, kav::Moon, d.lon(c.moon_ends, kav::Moon), 60 * kav::kDegToRad);
+    if (c.sun_starts >= 0) starts_at(p, kav::Sun, d.lon(c.sun_starts, kav::Sun), 30 * kav::kDegToRad);
     long evaluations = 0;
     const sky::Window w = sky::fitting_window(p, kTolerance, d.request, d.delta_t, d.start, d.end, &evaluations);
     EXPECT_EQ(w.found, c.first >= 0) << c.what;
@@ -150,9 +150,9 @@ TEST_F(SkyAnyTime, OnlyTheFirstWindowOfTheDay) {
   const Day d = make_day(info_, 1500, 7, 1, sky::Observer{});
   zodiac::Prepared p;
   for (int b = 0; b < kBodies; ++b) whole(p, b);
-  const int s = sky::kSlotOfBody[sky::Moon] - 1;
-  p.upper_rad[s] = d.lon(360, sky::Moon);
-  p.lower_rad[s] = d.lon(600, sky::Moon);
+  const int s = kav::kSlotOfBody[kav::Moon] - 1;
+  p.upper_rad[s] = d.lon(360, kav::Moon);
+  p.lower_rad[s] = d.lon(600, kav::Moon);
   const sky::Window w = sky::fitting_window(p, kTolerance, d.request, d.delta_t, d.start, d.end);
   ASSERT_TRUE(w.found);
   EXPECT_EQ(minute_of(d, w.first_ut), 0);
@@ -180,11 +180,11 @@ TEST_F(SkyAnyTime, AgreesWithEveryMinuteOnRandomHoroscopes) {
     const double tolerance = n % 3 == 0 ? 0.0 : kTolerance;
     zodiac::Prepared p;
     for (int b = 0; b < kBodies; ++b) {
-      const int s = sky::kSlotOfBody[b] - 1;
+      const int s = kav::kSlotOfBody[b] - 1;
       const double at = d.lon(minute(rng), b), w = width(rng) * kav::kDegToRad;
       // The Moon always meets a limit (0, 1, 2); the others one time in four.
       int k = kind(rng);
-      if (b == sky::Moon) k %= 3;
+      if (b == kav::Moon) k %= 3;
       else if (k == 2) k = 3;
       switch (k) {
         case 0:  // enters at that minute

@@ -44,15 +44,15 @@ using SkyFiles = testsupport::SkyFilesTest;
 // 2451545.0, as worked out for the project's notes on the library; the same
 // positions agree with published almanac values to the last digit given.
 TEST_F(SkyFiles, ApparentPositionsAtJ2000) {
-  const double want[sky::kBodies] = {280.3728, 223.3276, 40.3995, 25.2570,
+  const double want[kav::kBodies] = {280.3728, 223.3276, 40.3995, 25.2570,
                                      327.9672, 241.5697, 271.8931};
   const sky::DeltaT model;
   const double tt = sky::tt_of_ut(model, kJ2000);
   EXPECT_NEAR((tt - kJ2000) * 86400.0, 63.8, 0.1);
   sky::SkyPositions p;
   sky::sky_positions(sky::position_request(info_, sky::Observer{}), tt, p);
-  for (int b = 0; b < sky::kBodies; ++b)
-    EXPECT_NEAR(p.lon_deg[b], want[b], 0.00006) << sky::kBodyName[b];
+  for (int b = 0; b < kav::kBodies; ++b)
+    EXPECT_NEAR(p.lon_deg[b], want[b], 0.00006) << kav::kBodyName[b];
 }
 
 TEST_F(SkyFiles, ReportsWhatWasOpened) {
@@ -98,17 +98,17 @@ TEST_F(SkyFiles, GeometricPlanetsAgreeWithErfaPlan94Over1000To3000) {
   geometric.geometric = true;
   const sky::PositionRequest req = sky::position_request(info_, geometric);
   const double eps = 84381.406 / 3600.0 * M_PI / 180.0;
-  const int erfa_of_body[sky::kBodies] = {0, 0, 6, 5, 4, 2, 1};
-  double worst[sky::kBodies] = {};
+  const int erfa_of_body[kav::kBodies] = {0, 0, 6, 5, 4, 2, 1};
+  double worst[kav::kBodies] = {};
   for (double jd = 2086308.0; jd <= 2816788.0; jd += 73.1) {
     sky::SkyPositions p;
     sky::sky_positions(req, jd, p);
     double emb[2][3];
     eraPlan94(jd, 0.0, 3, emb);
-    for (int b = 0; b < sky::kBodies; ++b) {
-      if (b == sky::Moon) continue;
+    for (int b = 0; b < kav::kBodies; ++b) {
+      if (b == kav::Moon) continue;
       double d[3];
-      if (b == sky::Sun) {
+      if (b == kav::Sun) {
         for (int k = 0; k < 3; ++k) d[k] = -emb[0][k];
       } else {
         double pv[2][3];
@@ -121,10 +121,10 @@ TEST_F(SkyFiles, GeometricPlanetsAgreeWithErfaPlan94Over1000To3000) {
       if (diff > worst[b]) worst[b] = diff;
     }
   }
-  for (int b = 0; b < sky::kBodies; ++b) {
-    if (b == sky::Moon) continue;
-    EXPECT_LT(worst[b], 0.05) << sky::kBodyName[b];
-    RecordProperty(std::string("worst_deg_") + sky::kBodyName[b], std::to_string(worst[b]));
+  for (int b = 0; b < kav::kBodies; ++b) {
+    if (b == kav::Moon) continue;
+    EXPECT_LT(worst[b], 0.05) << kav::kBodyName[b];
+    RecordProperty(std::string("worst_deg_") + kav::kBodyName[b], std::to_string(worst[b]));
   }
 }
 
@@ -143,14 +143,14 @@ TEST_F(SkyFiles, GeometricTopocentricAndSpeeds) {
   sky::sky_positions(sky::position_request(info_, apparent), tt, a);
   sky::sky_positions(sky::position_request(info_, geometric), tt, g);
   sky::sky_positions(sky::position_request(info_, topo), tt, t);
-  EXPECT_NEAR(wrap180(g.lon_deg[sky::Sun] - a.lon_deg[sky::Sun]) * 3600.0, 20.5, 0.5);
-  const double parallax = std::fabs(wrap180(t.lon_deg[sky::Moon] - a.lon_deg[sky::Moon]));
+  EXPECT_NEAR(wrap180(g.lon_deg[kav::Sun] - a.lon_deg[kav::Sun]) * 3600.0, 20.5, 0.5);
+  const double parallax = std::fabs(wrap180(t.lon_deg[kav::Moon] - a.lon_deg[kav::Moon]));
   EXPECT_GT(parallax, 0.01);
   EXPECT_LT(parallax, 1.05);
-  EXPECT_NEAR(a.speed_deg_per_day[sky::Sun], 0.985, 0.035);
-  EXPECT_GT(a.speed_deg_per_day[sky::Moon], 11.5);
-  EXPECT_LT(a.speed_deg_per_day[sky::Moon], 15.5);
-  for (int b = 0; b < sky::kBodies; ++b) {
+  EXPECT_NEAR(a.speed_deg_per_day[kav::Sun], 0.985, 0.035);
+  EXPECT_GT(a.speed_deg_per_day[kav::Moon], 11.5);
+  EXPECT_LT(a.speed_deg_per_day[kav::Moon], 15.5);
+  for (int b = 0; b < kav::kBodies; ++b) {
     EXPECT_GE(a.lon_deg[b], 0.0);
     EXPECT_LT(a.lon_deg[b], 360.0);
   }
@@ -308,8 +308,8 @@ TEST_F(SkyOpen, MoshierOnPurpose) {
   sky::open_ephemeris(sky::EphemerisChoice{}, info);
   sky::SkyPositions f;
   sky::sky_positions(sky::position_request(info, sky::Observer{}), 1538432.0, f);
-  for (int b = 0; b < sky::kBodies; ++b)
-    EXPECT_NEAR(wrap180(m.lon_deg[b] - f.lon_deg[b]), 0.0, 0.03) << sky::kBodyName[b];
+  for (int b = 0; b < kav::kBodies; ++b)
+    EXPECT_NEAR(wrap180(m.lon_deg[b] - f.lon_deg[b]), 0.0, 0.03) << kav::kBodyName[b];
 }
 
 }  // namespace

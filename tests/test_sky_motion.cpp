@@ -16,7 +16,7 @@
 
 namespace {
 
-using sky::kBodies;
+using kav::kBodies;
 
 using SkyMotion = testsupport::SkyFilesTest;
 
@@ -54,20 +54,20 @@ TEST_F(SkyMotion, DayToDayStaysWithinTheTablesAtEveryEpoch) {
   for (const int y : epochs) {
     const double first = calendar::calendar_to_jd(y, 1, 1);  // midnight, JD n + 0.5
     const double last = calendar::calendar_to_jd(y + 29, 12, 31);
-    zodiac::MotionBound m[zodiac::kSlots] = {};
+    zodiac::MotionBound m[kav::kSlots] = {};
     sky::measure_motion_bounds(sky::position_request(info_, apparent), first, last, m);
     sky::measure_motion_bounds(sky::position_request(info_, geometric), first, last, m);
     for (int b = 0; b < kBodies; ++b) {
-      const int s = sky::kSlotOfBody[b] - 1;
+      const int s = kav::kSlotOfBody[b] - 1;
       for (int i = 0; i < zodiac::kBoundSpans; ++i) {
-        EXPECT_LE(m[s].forward[i], sky::kSkyMotion[s].forward[i] + kSumRounding) << sky::kBodyName[b] << " " << y << ", "
+        EXPECT_LE(m[s].forward[i], sky::kSkyMotion[s].forward[i] + kSumRounding) << kav::kBodyName[b] << " " << y << ", "
                                                                   << zodiac::kBoundSpanDays[i] << " days";
-        EXPECT_LE(m[s].backward[i], sky::kSkyMotion[s].backward[i] + kSumRounding) << sky::kBodyName[b] << " " << y << ", "
+        EXPECT_LE(m[s].backward[i], sky::kSkyMotion[s].backward[i] + kSumRounding) << kav::kBodyName[b] << " " << y << ", "
                                                                     << zodiac::kBoundSpanDays[i] << " days";
       }
       // A measure that ran: thirty years reach at least half of the
       // coverage's largest daily motion.
-      EXPECT_GT(m[s].forward[0], 0.5 * sky::kSkyMotion[s].forward[0]) << sky::kBodyName[b] << " " << y;
+      EXPECT_GT(m[s].forward[0], 0.5 * sky::kSkyMotion[s].forward[0]) << kav::kBodyName[b] << " " << y;
     }
   }
 }
@@ -76,7 +76,7 @@ TEST_F(SkyMotion, DayToDayStaysWithinTheTablesAtEveryEpoch) {
 // the search at one local time, parallax allowance and margin included,
 // hold; the Sun and the Moon never move back.
 TEST_F(SkyMotion, TopocentricDayToDayStaysWithinTheBounds) {
-  zodiac::MotionBound bound[zodiac::kSlots];
+  zodiac::MotionBound bound[kav::kSlots];
   sky::fixed_instant_bounds(bound);
   for (const double lat : {0.0, 35.0, 65.0}) {
     sky::Observer topo;
@@ -85,16 +85,16 @@ TEST_F(SkyMotion, TopocentricDayToDayStaysWithinTheBounds) {
     topo.lon_east_deg = 3 * lat - 60;
     const sky::PositionRequest r = sky::position_request(info_, topo);
     const double first = calendar::calendar_to_jd(-800, 1, 1) + 0.3;
-    zodiac::MotionBound m[zodiac::kSlots] = {};
+    zodiac::MotionBound m[kav::kSlots] = {};
     sky::measure_motion_bounds(r, first, first + 3000, m);
     for (int b = 0; b < kBodies; ++b) {
-      const int s = sky::kSlotOfBody[b] - 1;
+      const int s = kav::kSlotOfBody[b] - 1;
       for (int i = 0; i < zodiac::kBoundSpans; ++i) {
-        EXPECT_LE(m[s].forward[i], bound[s].forward[i]) << sky::kBodyName[b] << " lat " << lat;
-        EXPECT_LE(m[s].backward[i], bound[s].backward[i]) << sky::kBodyName[b] << " lat " << lat;
+        EXPECT_LE(m[s].forward[i], bound[s].forward[i]) << kav::kBodyName[b] << " lat " << lat;
+        EXPECT_LE(m[s].backward[i], bound[s].backward[i]) << kav::kBodyName[b] << " lat " << lat;
       }
       if (sky::never_moves_back(b)) {
-        EXPECT_EQ(m[s].backward[zodiac::kBoundSpans - 1], 0.0) << sky::kBodyName[b];
+        EXPECT_EQ(m[s].backward[zodiac::kBoundSpans - 1], 0.0) << kav::kBodyName[b];
       }
     }
   }
@@ -104,8 +104,8 @@ TEST_F(SkyMotion, TopocentricDayToDayStaysWithinTheBounds) {
 // (under 48 hours) the whole-day bounds for one date after hold, and within
 // 24 hours the reach within a date; every 10 minutes the rates hold.
 TEST_F(SkyMotion, WholeDayBoundsAndRatesHoldHourByHour) {
-  zodiac::MotionBound bound[zodiac::kSlots];
-  double reach[zodiac::kSlots];
+  zodiac::MotionBound bound[kav::kSlots];
+  double reach[kav::kSlots];
   sky::any_time_bounds(bound, reach);
   const int h24 = span_index(24), h48 = span_index(48);
   ASSERT_GE(h24, 0);
@@ -120,16 +120,16 @@ TEST_F(SkyMotion, WholeDayBoundsAndRatesHoldHourByHour) {
   for (int b = 0; b < kBodies; ++b) {
     zodiac::MotionBound m = {};
     zodiac::measure_motion(hourly[b].data(), hourly[b].size(), m);
-    const int s = sky::kSlotOfBody[b] - 1;
-    EXPECT_LE(m.forward[h48], bound[s].forward[0]) << sky::kBodyName[b];
-    EXPECT_LE(m.backward[h48], bound[s].backward[0]) << sky::kBodyName[b];
-    EXPECT_LE(std::max(m.forward[h24], m.backward[h24]), reach[s]) << sky::kBodyName[b];
+    const int s = kav::kSlotOfBody[b] - 1;
+    EXPECT_LE(m.forward[h48], bound[s].forward[0]) << kav::kBodyName[b];
+    EXPECT_LE(m.backward[h48], bound[s].backward[0]) << kav::kBodyName[b];
+    EXPECT_LE(std::max(m.forward[h24], m.backward[h24]), reach[s]) << kav::kBodyName[b];
   }
   std::array<double, kBodies> forward{}, backward{};
   sky::measure_steps(r, first, first + 30, 1.0 / 1440, forward, backward);
   for (int b = 0; b < kBodies; ++b) {
-    EXPECT_LE(forward[b], sky::max_rate_deg_per_minute(b, true)) << sky::kBodyName[b];
-    EXPECT_LE(backward[b], sky::max_rate_deg_per_minute(b, false)) << sky::kBodyName[b];
+    EXPECT_LE(forward[b], sky::max_rate_deg_per_minute(b, true)) << kav::kBodyName[b];
+    EXPECT_LE(backward[b], sky::max_rate_deg_per_minute(b, false)) << kav::kBodyName[b];
   }
 }
 

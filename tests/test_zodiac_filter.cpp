@@ -16,7 +16,7 @@ using zodiac::kBoundSpanDays;
 using zodiac::kBoundSpans;
 
 constexpr double kDeg = 0.017453292519943295;
-constexpr double kSameCost[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 1};
+constexpr double kSameCost[kav::kSlots] = {1, 1, 1, 1, 1, 1, 1};
 
 // Largest forward and backward displacement within k days, by trying every
 // pair of days (longitudes already followed across the turn).
@@ -65,16 +65,16 @@ TEST(MotionMeasure, SteadyMotionAcrossTheTurnNeverMovesBack) {
 // forward and `back` degrees back within any span.
 zodiac::DayFilter one_body_filter(int slot, double lower, double upper, double back) {
   zodiac::Prepared p;
-  for (int s = 0; s < zodiac::kSlots; ++s) p.lower_rad[s] = p.upper_rad[s] = 1.0;
+  for (int s = 0; s < kav::kSlots; ++s) p.lower_rad[s] = p.upper_rad[s] = 1.0;
   p.lower_rad[slot - 1] = lower * kDeg;
   p.upper_rad[slot - 1] = upper * kDeg;
-  zodiac::MotionBound bounds[zodiac::kSlots];
+  zodiac::MotionBound bounds[kav::kSlots];
   for (auto& b : bounds)
     for (int i = 0; i < kBoundSpans; ++i) {
       b.forward[i] = kBoundSpanDays[i];
       b.backward[i] = back;
     }
-  const double cost[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 1};
+  const double cost[kav::kSlots] = {1, 1, 1, 1, 1, 1, 1};
   zodiac::DayFilter f;
   zodiac::start_filter(f, p, 0.0, bounds, 1.0, cost, 1000.0);
   return f;
@@ -102,22 +102,22 @@ TEST(DayFilter, PassesOverTheDaysTheBodyCannotReach) {
       {"a hair before the start", 99.9999, 0.0, 1001.0},
   };
   for (const Case& c : cases) {
-    zodiac::DayFilter f = one_body_filter(zodiac::MARS, 100.0, 120.0, c.back);
+    zodiac::DayFilter f = one_body_filter(kav::MARS, 100.0, 120.0, c.back);
     ASSERT_EQ(f.count, 1);
-    EXPECT_FALSE(zodiac::body_may_fit(f, zodiac::MARS, 1000.0, c.lon * kDeg)) << c.name;
+    EXPECT_FALSE(zodiac::body_may_fit(f, kav::MARS, 1000.0, c.lon * kDeg)) << c.name;
     EXPECT_EQ(zodiac::next_candidate(f), c.next) << c.name;
   }
-  zodiac::DayFilter f = one_body_filter(zodiac::MARS, 100.0, 120.0, 0.0);
-  EXPECT_TRUE(zodiac::body_may_fit(f, zodiac::MARS, 1000.0, 110.0 * kDeg));
+  zodiac::DayFilter f = one_body_filter(kav::MARS, 100.0, 120.0, 0.0);
+  EXPECT_TRUE(zodiac::body_may_fit(f, kav::MARS, 1000.0, 110.0 * kDeg));
   EXPECT_EQ(zodiac::next_candidate(f), 1000.0);
 }
 
 TEST(DayFilter, ReachLetsADayThatMayFitLaterInTheDayThrough) {
-  zodiac::DayFilter f = one_body_filter(zodiac::MOON, 100.0, 120.0, 0.0);
-  const double reach[zodiac::kSlots] = {0, 0, 0, 0, 0, 0, 13.0};
+  zodiac::DayFilter f = one_body_filter(kav::MOON, 100.0, 120.0, 0.0);
+  const double reach[kav::kSlots] = {0, 0, 0, 0, 0, 0, 13.0};
   zodiac::set_reach(f, reach, 1.0);
-  EXPECT_TRUE(zodiac::body_may_fit(f, zodiac::MOON, 1000.0, 88.0 * kDeg));   // 12 deg short
-  EXPECT_FALSE(zodiac::body_may_fit(f, zodiac::MOON, 1000.0, 86.0 * kDeg));  // 14 deg short
+  EXPECT_TRUE(zodiac::body_may_fit(f, kav::MOON, 1000.0, 88.0 * kDeg));   // 12 deg short
+  EXPECT_FALSE(zodiac::body_may_fit(f, kav::MOON, 1000.0, 86.0 * kDeg));  // 14 deg short
 }
 
 TEST(DayFilter, AnEstimatePassesOverADayOnlyWhenFurtherOutThanItsError) {
@@ -145,18 +145,18 @@ TEST(DayFilter, AnEstimatePassesOverADayOnlyWhenFurtherOutThanItsError) {
       {"no value", std::nan(""), 2.0, 0.0, true, 1000.0},
   };
   for (const Case& c : cases) {
-    zodiac::DayFilter f = one_body_filter(zodiac::MARS, 100.0, 120.0, c.back);
-    double error[zodiac::kSlots] = {-1, -1, -1, -1, -1, -1, -1};
-    error[zodiac::MARS - 1] = c.error;
+    zodiac::DayFilter f = one_body_filter(kav::MARS, 100.0, 120.0, c.back);
+    double error[kav::kSlots] = {-1, -1, -1, -1, -1, -1, -1};
+    error[kav::MARS - 1] = c.error;
     zodiac::set_estimate_error(f, error, 1.0, kSameCost);
-    EXPECT_EQ(zodiac::estimate_may_fit(f, zodiac::MARS, 1000.0, c.est * kDeg), c.may_fit) << c.name;
+    EXPECT_EQ(zodiac::estimate_may_fit(f, kav::MARS, 1000.0, c.est * kDeg), c.may_fit) << c.name;
     EXPECT_EQ(zodiac::next_candidate(f), c.next) << c.name;
   }
 }
 
 TEST(DayFilter, ExactLongitudesAreAskedOnlyWhenNoEstimateRulesTheDayOut) {
-  zodiac::DayFilter f = one_body_filter(zodiac::MARS, 100.0, 120.0, 0.0);
-  const double error[zodiac::kSlots] = {-1, -1, -1, 1.0, -1, -1, -1};
+  zodiac::DayFilter f = one_body_filter(kav::MARS, 100.0, 120.0, 0.0);
+  const double error[kav::kSlots] = {-1, -1, -1, 1.0, -1, -1, -1};
   zodiac::set_estimate_error(f, error, 1.0, kSameCost);
   int asked = 0;
   auto exact = [&](std::int32_t) {
@@ -170,10 +170,10 @@ TEST(DayFilter, ExactLongitudesAreAskedOnlyWhenNoEstimateRulesTheDayOut) {
 }
 
 TEST(DayFilter, ABodyLeftOutRulesNoDayOut) {
-  zodiac::DayFilter f = one_body_filter(zodiac::MARS, 100.0, 120.0, 0.0);
-  const double error[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 1};
+  zodiac::DayFilter f = one_body_filter(kav::MARS, 100.0, 120.0, 0.0);
+  const double error[kav::kSlots] = {1, 1, 1, 1, 1, 1, 1};
   zodiac::set_estimate_error(f, error, 1.0, kSameCost);
-  zodiac::leave_out(f, zodiac::MARS);
+  zodiac::leave_out(f, kav::MARS);
   EXPECT_EQ(f.count, 0);
   EXPECT_TRUE(zodiac::may_fit(f, 1000.0, [](std::int32_t) { return 50.0 * kDeg; },
                               [](std::int32_t) { return 50.0 * kDeg; }));
@@ -182,26 +182,26 @@ TEST(DayFilter, ABodyLeftOutRulesNoDayOut) {
 
 TEST(DayFilter, TestsTheBodiesThatPassOverMostDaysFirstAndWholeCirclesNever) {
   zodiac::Prepared p;
-  for (int s = 0; s < zodiac::kSlots; ++s) p.lower_rad[s] = p.upper_rad[s] = 1.0;  // whole circles
-  p.lower_rad[zodiac::SATURN - 1] = 1.0, p.upper_rad[zodiac::SATURN - 1] = 1.2;  // narrow, slow
-  p.lower_rad[zodiac::MOON - 1] = 1.0, p.upper_rad[zodiac::MOON - 1] = 4.0;      // wide, fast
-  zodiac::MotionBound bounds[zodiac::kSlots];
-  for (int s = 0; s < zodiac::kSlots; ++s)
+  for (int s = 0; s < kav::kSlots; ++s) p.lower_rad[s] = p.upper_rad[s] = 1.0;  // whole circles
+  p.lower_rad[kav::SATURN - 1] = 1.0, p.upper_rad[kav::SATURN - 1] = 1.2;  // narrow, slow
+  p.lower_rad[kav::MOON - 1] = 1.0, p.upper_rad[kav::MOON - 1] = 4.0;      // wide, fast
+  zodiac::MotionBound bounds[kav::kSlots];
+  for (int s = 0; s < kav::kSlots; ++s)
     for (int i = 0; i < kBoundSpans; ++i)
       bounds[s].forward[i] = bounds[s].backward[i] = kBoundSpanDays[i] * (s == 6 ? 13.0 : 0.1);
-  const double cost[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 4};
+  const double cost[kav::kSlots] = {1, 1, 1, 1, 1, 1, 4};
   zodiac::DayFilter f;
   zodiac::start_filter(f, p, 0.0, bounds, 1.05, cost, 0.0);
   ASSERT_EQ(f.count, 2);
-  EXPECT_EQ(f.order[0], zodiac::SATURN);
-  EXPECT_EQ(f.order[1], zodiac::MOON);
+  EXPECT_EQ(f.order[0], kav::SATURN);
+  EXPECT_EQ(f.order[1], kav::MOON);
   // Estimates of other costs have an order of their own: the cheapest first.
-  const double error[zodiac::kSlots] = {1, 1, 1, 1, 1, 1, 1};
-  const double estimate_cost[zodiac::kSlots] = {1, 1, 1, 1, 1, 3, 1};
+  const double error[kav::kSlots] = {1, 1, 1, 1, 1, 1, 1};
+  const double estimate_cost[kav::kSlots] = {1, 1, 1, 1, 1, 3, 1};
   zodiac::set_estimate_error(f, error, 1.0, estimate_cost);
-  EXPECT_EQ(f.estimate_order[0], zodiac::MOON);
-  EXPECT_EQ(f.estimate_order[1], zodiac::SATURN);
-  EXPECT_EQ(f.order[0], zodiac::SATURN);
+  EXPECT_EQ(f.estimate_order[0], kav::MOON);
+  EXPECT_EQ(f.estimate_order[1], kav::SATURN);
+  EXPECT_EQ(f.order[0], kav::SATURN);
 }
 
 TEST(Verdict, WithoutBestPointsTheOrderIsUndetermined) {

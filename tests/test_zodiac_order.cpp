@@ -39,30 +39,30 @@ TEST(PlanetOrder, Examples) {
     const char* why;
   };
   const Case cases[] = {
-      {kPositions, kAllDetermined, zodiac::MERCURY, 0.0, {1, 3, 2, 5, 4, 6, 7}, 7,
+      {kPositions, kAllDetermined, kav::MERCURY, 0.0, {1, 3, 2, 5, 4, 6, 7}, 7,
        "seven bodies apart"},
-      {kPositions, kAllDetermined, zodiac::MERCURY, 25.0, {1, 1, 1, 3, 2, 4, 1}, 4,
+      {kPositions, kAllDetermined, kav::MERCURY, 25.0, {1, 1, 1, 3, 2, 4, 1}, 4,
        "SUN, VENUS join; the MOON closes the circle into group 1"},
-      {kPositions, {0, 0, 0, 0, 0, 0, 1}, zodiac::MERCURY, 0.0, {1, 3, 2, 5, 4, 6, -99}, 6,
+      {kPositions, {0, 0, 0, 0, 0, 0, 1}, kav::MERCURY, 0.0, {1, 3, 2, 5, 4, 6, -99}, 6,
        "MOON undetermined"},
-      {with(kPositions, zodiac::VENUS, 10.0), kAllDetermined, zodiac::MERCURY, 0.0,
+      {with(kPositions, kav::VENUS, 10.0), kAllDetermined, kav::MERCURY, 0.0,
        {1, 1, 2, 4, 3, 5, 6}, 6, "VENUS at MERCURY's longitude"},
-      {with(kPositions, zodiac::VENUS, 8.5), kAllDetermined, zodiac::MERCURY, 1.5,
+      {with(kPositions, kav::VENUS, 8.5), kAllDetermined, kav::MERCURY, 1.5,
        {1, 1, 2, 4, 3, 5, 6}, 6, "VENUS 358.5 ahead closes the circle"},
-      {with(with(with(kPositions, zodiac::VENUS, 11.5), zodiac::SUN, 13.0), zodiac::MARS, 14.5),
-       kAllDetermined, zodiac::MERCURY, 1.5, {1, 1, 1, 1, 2, 3, 4}, 4,
+      {with(with(with(kPositions, kav::VENUS, 11.5), kav::SUN, 13.0), kav::MARS, 14.5),
+       kAllDetermined, kav::MERCURY, 1.5, {1, 1, 1, 1, 2, 3, 4}, 4,
        "chain of 1.5 degree steps spans 4.5 degrees"},
-      {kPositions, {1, 0, 0, 0, 0, 0, 0}, zodiac::VENUS, 0.0, {-99, 1, 6, 3, 2, 4, 5}, 6,
+      {kPositions, {1, 0, 0, 0, 0, 0, 0}, kav::VENUS, 0.0, {-99, 1, 6, 3, 2, 4, 5}, 6,
        "MERCURY undetermined, VENUS the reference"},
-      {with(kPositions, zodiac::JUPITER, 200.0), kAllDetermined, zodiac::MERCURY, 0.0,
+      {with(kPositions, kav::JUPITER, 200.0), kAllDetermined, kav::MERCURY, 0.0,
        {1, 3, 2, 4, 4, 5, 6}, 6, "tie between MARS and JUPITER"},
-      {{0.0, 5.0, 3.0, 200.0, 100.0, 300.0, 350.0}, {0, 1, 0, 1, 1, 1, 1}, zodiac::MERCURY, 0.0,
+      {{0.0, 5.0, 3.0, 200.0, 100.0, 300.0, 350.0}, {0, 1, 0, 1, 1, 1, 1}, kav::MERCURY, 0.0,
        {1, -99, 2, -99, -99, -99, -99}, 2, "only two determined"},
       // A chain of 50 degree steps within a tolerance of 60 runs all the way
       // round: one group that reaches itself from behind stays one group.
-      {{0.0, 50.0, 100.0, 150.0, 200.0, 250.0, 300.0}, kAllDetermined, zodiac::MERCURY, 60.0,
+      {{0.0, 50.0, 100.0, 150.0, 200.0, 250.0, 300.0}, kAllDetermined, kav::MERCURY, 60.0,
        {1, 1, 1, 1, 1, 1, 1}, 1, "single group closing on itself"},
-      {{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, kAllDetermined, zodiac::SUN, 0.0,
+      {{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, kAllDetermined, kav::SUN, 0.0,
        {1, 1, 1, 1, 1, 1, 1}, 1, "all at one longitude"},
   };
   for (const Case& c : cases) {
@@ -149,7 +149,7 @@ TEST(CompareOrders, Examples) {
   };
   for (const Case& c : cases) {
     std::int32_t result = -1;
-    zodiac::compare_orders(c.iund, zodiac::MERCURY, c.a, c.b, result);
+    zodiac::compare_orders(c.iund, kav::MERCURY, c.a, c.b, result);
     EXPECT_EQ(result, c.want) << c.why;
   }
 }
@@ -160,9 +160,9 @@ TEST(CompareOrders, OnlySlotsAfterTheReferenceTakePart) {
   const SlotInts iund = kAllDetermined;
   const SlotInts a = {3, 2, 1, 2, 3, 4, 5};
   std::int32_t result = -1;
-  zodiac::compare_orders(iund, zodiac::SUN, a, SlotInts{2, 3, 1, 2, 3, 4, 5}, result);
+  zodiac::compare_orders(iund, kav::SUN, a, SlotInts{2, 3, 1, 2, 3, 4, 5}, result);
   EXPECT_EQ(result, 0);
-  zodiac::compare_orders(iund, zodiac::SUN, a, SlotInts{-99, -99, 1, 2, 4, 3, 5}, result);
+  zodiac::compare_orders(iund, kav::SUN, a, SlotInts{-99, -99, 1, 2, 4, 3, 5}, result);
   EXPECT_EQ(result, 1);
 }
 

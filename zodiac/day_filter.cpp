@@ -152,12 +152,6 @@ bool on_stretch(const Stretch& st, double lon) {
   return st.lower <= st.upper ? lon >= st.lower && lon <= st.upper : lon >= st.lower || lon <= st.upper;
 }
 
-}  // namespace
-
-namespace {
-
-// The classic order of computation, which ties keep.
-constexpr std::int32_t kClassicOrder[kSlots] = {SUN, SATURN, JUPITER, MARS, VENUS, MERCURY, MOON};
 
 // The slots tested (whole circles never are), in the order in which they are
 // best tested: every day tested pays for the first body, whatever the others
@@ -165,7 +159,7 @@ constexpr std::int32_t kClassicOrder[kSlots] = {SUN, SATURN, JUPITER, MARS, VENU
 // days); the others by days passed over per cost. Returns how many.
 int order_slots(const DayFilter& f, const double (&cost)[kSlots], std::int32_t (&order)[kSlots]) {
   int n = 0;
-  for (const std::int32_t slot : kClassicOrder)
+  for (const std::int32_t slot : kav::kClassicComputeOrder)  // ties keep it
     if (!f.stretch[slot - 1].whole) order[n++] = slot;
   std::stable_sort(order, order + n, [&](std::int32_t a, std::int32_t b) {
     return f.passed[a - 1] / cost[a - 1] > f.passed[b - 1] / cost[b - 1];

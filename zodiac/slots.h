@@ -1,16 +1,18 @@
 // Per-body arrays of the search and of the order comparison hold seven
-// entries in slot order. A SlotIndex s (1..7) is element s - 1.
+// entries in slot order (common/bodies.h): slot s is element s - 1.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "common/bodies.h"
+
 namespace zodiac {
 
-enum SlotIndex : std::int32_t { MERCURY = 1, VENUS, SUN, MARS, JUPITER, SATURN, MOON };
-inline constexpr int kSlots = 7;
+// The zodiac routines count slots by this name.
+using kav::kSlots;
 
-using SlotDoubles = std::array<double, kSlots>;
-using SlotInts = std::array<std::int32_t, kSlots>;  // iund flags, PlanetOrder ranks
+using SlotDoubles = std::array<double, kav::kSlots>;
+using SlotInts = std::array<std::int32_t, kav::kSlots>;  // iund flags, PlanetOrder ranks
 
 }  // namespace zodiac
