@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <erfa.h>
 
+#include "dialogue/series.h"
 #include "ephemeris/Lune.h"
 #include "io/stop.h"
 #include "io/units.h"
@@ -47,7 +48,7 @@ class SeriesDir {
     io::bind_console(-1, null_fd);
     bool ok = false;
     try {
-      ephemeris::load_lunar_series(3);
+      dialogue::load_lunar_series(3);
       ok = true;
     } catch (const io::Stop& s) {
       std::fprintf(stderr, "%s", s.text.c_str());

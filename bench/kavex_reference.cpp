@@ -1,6 +1,7 @@
 // kavex with the straightforward day loop, which computes the Sun on every
 // day of the span: the yardstick for the loop kavex uses. Same dialogue,
 // same report.
+#include "dialogue/series.h"
 #include "ephemeris/Lune.h"
 #include "io/stop.h"
 #include "io/units.h"
@@ -15,7 +16,7 @@ search::Horoscope horoscope;
 
 void kavex_reference() {
   io::open(3, "otvet.txt", io::OpenMode::Replace);
-  ephemeris::load_lunar_series(3);
+  dialogue::load_lunar_series(3);
   search::obtain_horoscope(horoscope);
   search::Run run;
   search::prepare_run(horoscope, search::kSearchSpan, run);

@@ -13,6 +13,11 @@ inline constexpr double dopusk = 0.08726646259971647;
 // the time arguments of both ephemerides.
 inline constexpr double kJ2000 = 2451545.0;
 
+// The first days of the searches' two spans, 25 and 50 centuries before
+// J2000: 31 December -501 and 11 July -3000.
+inline constexpr double kFirstDay25 = 1538432.0;
+inline constexpr double kFirstDay50 = 625500.0;
+
 // Julian centuries (36525 days) and millennia (365250 days) per day: the
 // doubles nearest 1/36525 and 1/365250. Day differences are multiplied by
 // them, never divided, so that the time arguments are the same to the bit.

@@ -18,7 +18,6 @@
 
 #include "common/constants.h"
 #include "io/format.h"
-#include "io/list.h"
 #include "io/stop.h"
 #include "io/units.h"
 
@@ -29,7 +28,6 @@ LunarSeries lunar_series;
 namespace {
 
 constexpr int kUnit = 4;
-constexpr const char* kFileName = "SERIES85";
 
 // Arc seconds to radians, and degrees to radians.
 constexpr double kRad = 1.0 / kav::kLunarArcsecPerRadian;
@@ -131,7 +129,7 @@ std::int32_t read_header(const io::Format& fmt, int block, int c, int power) {
   io::read_fmt(kUnit, fmt, v);
   // A negative count would move the next power's terms in front of the array.
   if (n < 0)
-    io::fail(io::Fault::NumberRange, io::Statement::Read, kFileName,
+    io::fail(io::Fault::NumberRange, io::Statement::Read, io::unit_name(kUnit),
              at_line(block, c, power) + ": record count " + std::to_string(n));
   return n;
 }
@@ -140,7 +138,7 @@ std::int32_t read_header(const io::Format& fmt, int block, int c, int power) {
 // truncated block is taken from it, and a gap means lines were lost.
 void check_sequence(std::int32_t seq, std::int32_t j, int block, int c, int power) {
   if (seq != j)
-    io::fail(io::Fault::NumberRange, io::Statement::Read, kFileName,
+    io::fail(io::Fault::NumberRange, io::Statement::Read, io::unit_name(kUnit),
              at_line(block, c, power) + ": record number " + std::to_string(seq) + " where " +
                  std::to_string(j) + " expected");
 }
@@ -198,50 +196,32 @@ double coordinate_sum(int c, double T) {
   return s_main + acc;
 }
 
-}  // namespace
+// The record formats of the file, compiled once.
+struct SeriesFormats {
+  io::Format header{series85::kCountFormat};
+  io::Format main{series85::kMainFormat};
+  io::Format pert{series85::kPertFormat};
+};
 
-// Reads SERIES85 (unit 4) into lunar_series; see Lune.h for the failures.
-// The store is emptied first, so that a load that fails half way never leaves
-// a count that covers terms it did not store.
-void load_lunar_series(const std::int32_t& level) {
-  if (level < 1 || level > 3) throw std::invalid_argument("load_lunar_series: level must be 1, 2 or 3");
-  const double factor = series85::kLevelFactor[level - 1];
-  for (int c = 0; c < 3; ++c) {
-    lunar_series.main_count[c] = 0;
-    for (int p = 0; p < 3; ++p) lunar_series.pert_count[c][p] = 0;
-  }
-
-  // Old: a missing file is reported, not created empty.
-  io::open(kUnit, kFileName, io::OpenMode::Old);
-  io::write_list(io::console, "    READING THE SERIES");
-  io::write_list(io::console, "    WAIT A MOMENT, PLEASE.....");
-
-  static const io::Format header_fmt(series85::kCountFormat);
-  static const io::Format main_fmt(series85::kMainFormat);
-  static const io::Format pert_fmt(series85::kPertFormat);
-
-  double threshold[3][3];
-  for (int c = 0; c < 3; ++c)
-    for (int p = 0; p < 3; ++p) threshold[c][p] = kBaseThreshold[c][p] * factor;
-
+// Main problem, blocks 1 to 3, at the thresholds by coordinate and power.
+// The count follows the terms stored; a block is cut after its first term
+// below the threshold, which is kept.
+void read_main_blocks(const SeriesFormats& f, const double (&threshold)[3][3]) {
   const double right_angle = 90.0 * kDeg;
-
-  // Main problem, blocks 1 to 3. The count follows the terms stored; a block
-  // is cut after its first term below the threshold, which is kept.
   std::int32_t seq = 0, mult[13] = {};
-  double phase = 0.0, amp = 0.0;
+  double amp = 0.0;
   const io::FmtVar main_vars[] = {io::fvar(seq),     io::fvar(mult[0]), io::fvar(mult[1]),
                                   io::fvar(mult[2]), io::fvar(mult[3]), io::fvar(amp)};
   for (int c = 0; c < 3; ++c) {
     const int block = c + 1;
-    const std::int32_t n = read_header(header_fmt, block, c, -1);
+    const std::int32_t n = read_header(f.header, block, c, -1);
     for (std::int32_t j = 1; j <= n; ++j) {
-      io::read_fmt(kUnit, main_fmt, main_vars);
+      io::read_fmt(kUnit, f.main, main_vars);
       check_sequence(seq, j, block, c, -1);
       // The size is checked on the terms kept, not on the header: a longer
       // block that the threshold cuts short is a valid file.
       if (j > kMainCapacity)
-        io::fail(io::Fault::Capacity, io::Statement::Read, kFileName,
+        io::fail(io::Fault::Capacity, io::Statement::Read, io::unit_name(kUnit),
                  at_line(block, c, -1) + ": term " + std::to_string(j) + ", room for " +
                      std::to_string(kMainCapacity) + " main-problem terms");
       const double iD = mult[0], iLs = mult[1], iL = mult[2], iF = mult[3];
@@ -257,14 +237,18 @@ void load_lunar_series(const std::int32_t& level) {
         lunar_series.main_count[c] = seq;
         // The rest of the block is read, so that a bad record is still an
         // error, but its values are not wanted.
-        io::pass_fmt(kUnit, main_fmt, main_vars, n - j);
+        io::pass_fmt(kUnit, f.main, main_vars, n - j);
         break;
       }
     }
   }
+}
 
-  // Perturbations, blocks 4 to 12: powers 0, 1, 2, each for the three
-  // coordinates. A power's terms follow the kept terms of the lower powers.
+// Perturbations, blocks 4 to 12: powers 0, 1, 2, each for the three
+// coordinates. A power's terms follow the kept terms of the lower powers.
+void read_pert_blocks(const SeriesFormats& f, const double (&threshold)[3][3]) {
+  std::int32_t seq = 0, mult[13] = {};
+  double phase = 0.0, amp = 0.0;
   const io::FmtVar pert_vars[] = {
       io::fvar(seq),      io::fvar(mult[0]),  io::fvar(mult[1]), io::fvar(mult[2]),
       io::fvar(mult[3]),  io::fvar(mult[4]),  io::fvar(mult[5]), io::fvar(mult[6]),
@@ -275,12 +259,12 @@ void load_lunar_series(const std::int32_t& level) {
       const int block = 4 + 3 * p + c;
       std::int32_t s = 0;
       for (int q = 0; q < p; ++q) s += lunar_series.pert_count[c][q];
-      const std::int32_t n = read_header(header_fmt, block, c, p);
+      const std::int32_t n = read_header(f.header, block, c, p);
       for (std::int32_t j = 1; j <= n; ++j) {
-        io::read_fmt(kUnit, pert_fmt, pert_vars);
+        io::read_fmt(kUnit, f.pert, pert_vars);
         check_sequence(seq, j, block, c, p);
         if (s + j > kPertCapacity)
-          io::fail(io::Fault::Capacity, io::Statement::Read, kFileName,
+          io::fail(io::Fault::Capacity, io::Statement::Read, io::unit_name(kUnit),
                    at_line(block, c, p) + ": term " + std::to_string(s + j) + ", room for " +
                        std::to_string(kPertCapacity) + " perturbation terms of the coordinate");
         double phi0 = kDeg * phase;
@@ -296,13 +280,41 @@ void load_lunar_series(const std::int32_t& level) {
         lunar_series.pert_count[c][p] = j;
         if (std::fabs(amp) < threshold[c][p]) {
           lunar_series.pert_count[c][p] = seq;
-          io::pass_fmt(kUnit, pert_fmt, pert_vars, n - j);
+          io::pass_fmt(kUnit, f.pert, pert_vars, n - j);
           break;
         }
       }
     }
   }
-  // Nothing after block 12 is read.
+}
+
+}  // namespace
+
+void open_lunar_series(std::string_view path) {
+  // Old: a missing file is reported, not created empty.
+  io::open(kUnit, path, io::OpenMode::Old);
+}
+
+// Reads the series (unit 4) into lunar_series; see Lune.h for the failures.
+// The unit is closed however the reading ends. Nothing after block 12 is read.
+void read_lunar_series(const std::int32_t& level) {
+  if (level < 1 || level > 3) throw std::invalid_argument("read_lunar_series: level must be 1, 2 or 3");
+  const double factor = series85::kLevelFactor[level - 1];
+  for (int c = 0; c < 3; ++c) {
+    lunar_series.main_count[c] = 0;
+    for (int p = 0; p < 3; ++p) lunar_series.pert_count[c][p] = 0;
+  }
+  static const SeriesFormats formats;
+  double threshold[3][3];
+  for (int c = 0; c < 3; ++c)
+    for (int p = 0; p < 3; ++p) threshold[c][p] = kBaseThreshold[c][p] * factor;
+  try {
+    read_main_blocks(formats, threshold);
+    read_pert_blocks(formats, threshold);
+  } catch (...) {
+    io::close(kUnit);
+    throw;
+  }
   io::close(kUnit);
 }
 

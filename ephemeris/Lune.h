@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "ephemeris/series85_layout.h"
 
@@ -11,7 +12,7 @@ namespace ephemeris {
 using series85::kMainCapacity;
 using series85::kPertCapacity;
 
-// The truncated series, filled once by load_lunar_series. Coordinates
+// The truncated series, filled by read_lunar_series. Coordinates
 // c = 0 longitude, 1 latitude, 2 distance; powers p = 0, 1, 2.
 struct LunarSeries {
   std::int32_t main_count[3];
@@ -26,23 +27,30 @@ struct LunarSeries {
 };
 extern LunarSeries lunar_series;
 
-// level: 1, 2 or 3 (thresholds times 1, 50, 100; any other level is a
-// program fault, std::invalid_argument). Opens SERIES85 of the working
-// directory on unit 4 (it must exist), writes "    READING THE SERIES" and
-// "    WAIT A MOMENT, PLEASE....." to the console, fills lunar_series (each
-// block cut after its first term below the threshold, which is kept) and
-// closes the unit. Failures end with the run-time error report, naming
-// SERIES85: file not found (nothing is created), a file that ends early or
-// holds an unreadable field (line named), a negative record count or a record
-// number out of sequence (line named), more kept terms than the capacity
-// (block and line named; the header count itself may be larger).
-void load_lunar_series(const std::int32_t& level);
+// Opens the lunar series file `path` (any path; the classic programs give
+// "SERIES85", the file of the working folder) on unit 4 for
+// read_lunar_series. It must exist: a missing file ends with the run-time
+// error report F1001 naming `path`, and nothing is created. Writes nothing.
+void open_lunar_series(std::string_view path);
+
+// Reads the file that open_lunar_series opened at a precision level into
+// lunar_series and closes the unit. level: 1, 2 or 3 (thresholds times 1, 50,
+// 100; any other level is a program fault, std::invalid_argument, raised
+// before anything is read). Each block is cut after its first term below the
+// threshold, which is kept. The store is emptied first, so that a load that
+// fails half way never leaves a count that covers terms it did not store.
+// Failures end with the run-time error report naming the file: a file that
+// ends early or holds an unreadable field (line named), a negative record
+// count or a record number out of sequence (line named), more kept terms than
+// the capacity (block and line named; the header count itself may be larger).
+// Writes nothing to the console.
+void read_lunar_series(const std::int32_t& level);
 
 // T: Julian centuries from J2000 (TT = the day number used unchanged).
 // lon: geocentric ecliptic longitude, degrees, [0, 360) (an angle within
 // 3e-14 degrees below 0 rounds up to 360 itself); lat: degrees, [-90, 90];
 // dist: km, the raw sum of the distance series. Mean ecliptic and equinox of
-// J2000. Only reads lunar_series (load_lunar_series must have run); no status.
+// J2000. Only reads lunar_series (read_lunar_series must have run); no status.
 void moon_longitude(const double& T, double& lon, double& lat, double& dist);
 
 // A fingerprint of the series as loaded (the counts and every kept term's

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dialogue/series.h"
 #include "ephemeris/Lune.h"
 #include "fuzz_support.h"
 #include "io/stop.h"
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool loaded = false;
   try {
     const fuzzsupport::FpTraps traps;
-    ephemeris::load_lunar_series(3);
+    dialogue::load_lunar_series(3);
     loaded = true;
   } catch (const io::Stop&) {
     // A damaged file ends with the run-time error report.

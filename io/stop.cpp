@@ -152,6 +152,19 @@ int finish(const Stop& s) {
   return 1;
 }
 
+}  // namespace
+
+std::string one_line(const Stop& s) {
+  std::string line = s.kind == Stop::Kind::Plain ? std::string("Stop - Program terminated.") : s.text;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+namespace {
+
 // The detail may quote what was read: a byte outside printable ASCII shows
 // as \xHH and a long detail is cut after kMaxDetail characters, so that a
 // line of binary data or of a megabyte still gives a short, plain report.

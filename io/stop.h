@@ -102,6 +102,12 @@ int run_program(void (*body)());
 int run_program(int argc, const char* const* argv, std::string_view name, std::string_view usage,
                 void (*body)());
 
+// A stop as one line of text, for the programs that report an ending in one
+// line (kav_sky, the makers of tables): the line breaks of its text become
+// blanks and blanks at both ends are dropped; a plain stop gives
+// "Stop - Program terminated.".
+std::string one_line(const Stop& s);
+
 // The version of the programs, as set in the build (e.g. "1.0.0").
 std::string_view version();
 

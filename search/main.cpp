@@ -1,6 +1,7 @@
 // kavex: dates a horoscope. Reads the stretches of the zodiac in which seven
 // bodies stood (input.txt, or at the keyboard) and reports every day of the
 // search span on which all of them fit.
+#include "dialogue/series.h"
 #include "ephemeris/Lune.h"
 #include "io/stop.h"
 #include "io/units.h"
@@ -22,7 +23,7 @@ constexpr char kUsage[] =
 
 void kavex() {
   io::open(3, "otvet.txt", io::OpenMode::Replace);
-  ephemeris::load_lunar_series(3);
+  dialogue::load_lunar_series(3);
   search::obtain_horoscope(horoscope);
   search::run_search(horoscope, search::kSearchSpan);
 }

@@ -1,8 +1,8 @@
 // The day loop the program uses. It writes exactly what the straightforward
 // loop (search_days_reference) writes, but examines only the days on which
 // the day filter (zodiac/day_filter.h) finds that every body may fit; the
-// filter passes over the others by the measured motion bounds of the classic
-// theory (search/motion.h). The progress lines of the passed-over days are
+// filter passes over the others by the measured motion bounds and estimates
+// of the classic theory (classic/filter.h). The progress lines of the passed-over days are
 // written in their place in day order. Nothing is written for a day that does
 // not fit, and no stop can arise on one: arc_contains cannot stop for
 // longitudes of [0, 2 pi) and limits from longitude_of_cs, and Kepler's
@@ -10,9 +10,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "classic/filter.h"
 #include "common/constants.h"
 #include "ephemeris/geocentric.h"
-#include "search/motion.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "zodiac/day_filter.h"
@@ -23,13 +23,10 @@ void search_days(Run& run, const SearchSpan& span, double first_day, double last
   // The motion bounds and the estimates' errors hold for whole days of the
   // 50-century span only; the Moon's, with the lunar series they were
   // measured with.
-  if (first_day != std::floor(first_day) || first_day < kClassicMotionFirstDay ||
-      last_day > kClassicMotionLastDay)
+  if (!classic::holds(first_day) || last_day > classic::kLastDay)
     return search_days_reference(run, span, first_day, last_day);
   zodiac::DayFilter f;
-  zodiac::start_filter(f, run, kav::dopusk, kClassicMotion, kMotionMargin, kClassicCost, first_day);
-  zodiac::set_estimate_error(f, kClassicEstimateError, kMotionMargin, kClassicEstimateCost);
-  if (!lunar_tables_apply()) zodiac::leave_out(f, kav::MOON);
+  classic::start(f, run, kav::dopusk, first_day);
 
   // Progress lines: the next day that carries one.
   double next_progress =
@@ -51,10 +48,7 @@ void search_days(Run& run, const SearchSpan& span, double first_day, double last
     progress_through(day - 1.0);
     ephemeris::GeocentricDay g;
     ephemeris::begin_day(g, day);
-    if (zodiac::may_fit(
-            f, day, [&](std::int32_t slot) { return ephemeris::estimated_longitude(g, slot); },
-            [&](std::int32_t slot) { return ephemeris::geocentric_longitude(g, slot).rad; }))
-      examine_day(run, g);
+    if (classic::may_fit(f, g)) examine_day(run, g);
     progress_through(day);
     day += 1.0;
   }

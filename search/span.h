@@ -23,9 +23,9 @@ struct SearchSpan {
   const char* progress_text;     // text after the progress number
 };
 
-inline constexpr SearchSpan kSpan25{1538432.0, kav::kJ2000, 25, "        From year -500 to year +2000",
+inline constexpr SearchSpan kSpan25{kav::kFirstDay25, kav::kJ2000, 25, "        From year -500 to year +2000",
                                     " centuries from 25 done(-500 -> +2000)"};
-inline constexpr SearchSpan kSpan50{625500.0, kav::kJ2000, 50, "        From year -3000 to year +2000",
+inline constexpr SearchSpan kSpan50{kav::kFirstDay50, kav::kJ2000, 50, "        From year -3000 to year +2000",
                                     " centuries from 50 done(-3000 -> +2000)"};
 
 inline constexpr const SearchSpan& kSearchSpan = KAV_SEARCH_SPAN == 50 ? kSpan50 : kSpan25;

@@ -1,11 +1,11 @@
 // kav_sky: the dates on which a horoscope fits the real sky (Swiss Ephemeris,
 // Delta T, the observer's place and hour), the classic theory beside it.
-#include <fcntl.h>
 #include <fmt/core.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <exception>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,39 +43,14 @@ std::string find_series(const Settings& s) {
   return {};
 }
 
-// load_lunar_series reads SERIES85 of the working folder and talks on the
-// console: run it in the file's folder with the console silenced.
+// Reads the lunar series of the classic theory; a failure is one line that
+// names the file.
 void load_series(const std::string& file) {
-  namespace fs = std::filesystem;
-  const fs::path path(file);
-  if (path.filename() != "SERIES85")
-    io::fail_line("classic theory: the lunar series file must be named SERIES85: " + file);
-  const int here = ::open(".", O_RDONLY | O_DIRECTORY);
-  const int null = ::open("/dev/null", O_WRONLY);
-  const std::string dir = path.parent_path().empty() ? "." : path.parent_path().string();
-  if (here < 0 || null < 0 || ::chdir(dir.c_str()) != 0)
-    io::fail_line("classic theory: cannot enter the folder of the lunar series: " + dir);
-  io::flush_all();
-  io::bind_console(-1, null);
-  std::string failed;
   try {
-    ephemeris::load_lunar_series(3);
+    ephemeris::open_lunar_series(file);
+    ephemeris::read_lunar_series(3);
   } catch (const io::Stop& stop) {
-    failed = stop.text;
-  }
-  io::flush_all();
-  io::bind_console(-1, 1);
-  ::close(null);
-  const bool back = ::fchdir(here) == 0;
-  ::close(here);
-  if (!back) io::fail_line("cannot return to the working folder after reading " + file);
-  if (!failed.empty()) {
-    std::string line = failed;
-    for (char& c : line)
-      if (c == '\n' || c == '\r') c = ' ';
-    const std::size_t start = line.find_first_not_of(' ');
-    io::fail_line("classic theory: cannot read the lunar series " + file + ": " +
-                  (start == std::string::npos ? std::string("failed") : line.substr(start)));
+    io::fail_line("classic theory: cannot read the lunar series " + file + ": " + io::one_line(stop));
   }
 }
 
@@ -234,12 +209,7 @@ int main(int argc, char** argv) {
       kavsky::run_search(s);
   } catch (const io::Stop& stop) {
     std::fflush(stdout);
-    std::string line = stop.text.empty() ? std::string("stopped") : stop.text;
-    while (!line.empty() && (line.front() == '\n' || line.front() == ' ')) line.erase(0, 1);
-    while (!line.empty() && line.back() == '\n') line.pop_back();
-    for (char& ch : line)
-      if (ch == '\n') ch = ' ';
-    std::fprintf(stderr, "kav_sky: %s\n", line.c_str());
+    std::fprintf(stderr, "kav_sky: %s\n", io::one_line(stop).c_str());
     return 1;
   } catch (const std::exception& e) {
     std::fflush(stdout);

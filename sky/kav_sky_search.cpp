@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "calendar/date.h"
+#include "classic/filter.h"
 #include "common/constants.h"
 #include "ephemeris/geocentric.h"
-#include "search/motion.h"
 #include "sky/any_time.h"
 #include "sky/sky_motion.h"
 #include "zodiac/check.h"
@@ -210,16 +210,10 @@ void search(const Context& c, Sink& sink, bool every_day) {
     sky_filter.last = last_day;
   }
   if (c.classic) {
-    classic_filter.first = std::max(first_day, search::kClassicMotionFirstDay);
-    classic_filter.last = std::min(last_day, search::kClassicMotionLastDay);
+    classic_filter.first = std::max(first_day, classic::kFirstDay);
+    classic_filter.last = std::min(last_day, classic::kLastDay);
     if (classic_filter.first <= classic_filter.last) {
-      zodiac::start_filter(classic_filter.f, c.p, c.tolerance_rad, search::kClassicMotion,
-                           search::kMotionMargin,
-                           search::kClassicCost, classic_filter.first);
-      zodiac::set_estimate_error(classic_filter.f, search::kClassicEstimateError, search::kMotionMargin,
-                                 search::kClassicEstimateCost);
-      // The Moon's rows hold for the lunar series they were measured with.
-      if (!search::lunar_tables_apply()) zodiac::leave_out(classic_filter.f, kav::MOON);
+      classic::start(classic_filter.f, c.p, c.tolerance_rad, classic_filter.first);
       classic_filter.on = true;
     }
   }
@@ -248,10 +242,7 @@ void search(const Context& c, Sink& sink, bool every_day) {
     } else if (classic_next == day) {
       ephemeris::GeocentricDay g;
       ephemeris::begin_day(g, day);
-      may = zodiac::may_fit(
-                classic_filter.f, day, [&](std::int32_t slot) { return ephemeris::estimated_longitude(g, slot); },
-                [&](std::int32_t slot) { return ephemeris::geocentric_longitude(g, slot).rad; }) ||
-            may;
+      may = classic::may_fit(classic_filter.f, g) || may;
     }
     if (may && evaluate(c, day - 0.5, r)) sink.date(r);
     day += 1.0;

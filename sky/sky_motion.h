@@ -3,8 +3,8 @@
 // stretch than it can move in the days skipped) and for the whole-day
 // windows of --any-time (sky/any_time.h).
 //
-// The tables (sky/sky_motion.inc) were measured by measure_sky_motion
-// (sky/measure_sky_motion.cpp) with the Debian files swe-data (DE431): every
+// The tables (generate/tables/sky_motion.inc) were measured by
+// generate/sky/measure_sky_motion with the Debian files swe-data (DE431): every
 // whole day at 0h TT over the files' whole coverage (about -13000 to
 // +16800), geocentric, apparent and geometric, the larger of each entry; the
 // parallax and the motion within minutes on sample spans. The test SkyMotion
@@ -15,7 +15,7 @@
 // change of Delta T, under 0.3 s a day even at -13000 (a relative 4e-6), and
 // off the 0h TT grid of the measurement by a fixed share of the day. Over
 // eleven million days every phase of the motions is met many times over; the
-// margin kMotionMargin covers both.
+// factor kOffGridFactor covers both.
 #pragma once
 
 #include <algorithm>
@@ -28,11 +28,13 @@ namespace sky {
 
 // kSkyMotion (by slot), kParallaxDeg, kForwardPerMinuteDeg,
 // kBackwardPerMinuteDeg (Body order), degrees.
-#include "sky/sky_motion.inc"
+#include "generate/tables/sky_motion.inc"
 
-// Safety margin over the measurements, included in the bounds below (so the
-// program gives 1 as the margin to start_filter and set_reach).
-inline constexpr double kMotionMargin = 1.05;
+// Factor on the measured motions for the instants the measurement did not
+// see (off its 0h TT grid, one day plus the change of Delta T apart, at a
+// height), included in the bounds below: the program gives 1 as the margin
+// to start_filter and set_reach.
+inline constexpr double kOffGridFactor = 1.05;
 
 // The Sun and the Moon never move back, seen from the centre or from a place
 // on the Earth: their slowest motions (about 0.95 and 11.7 degrees a day)
@@ -62,8 +64,8 @@ inline void fixed_instant_bounds(zodiac::MotionBound (&out)[kav::kSlots], bool t
     const int s = kav::kSlotOfBody[b] - 1;
     const double p = parallax_allowance_deg(b, topocentric);
     for (int i = 0; i < zodiac::kBoundSpans; ++i) {
-      out[s].forward[i] = (kSkyMotion[s].forward[i] + p) * kMotionMargin;
-      out[s].backward[i] = never_moves_back(b) ? 0.0 : (kSkyMotion[s].backward[i] + p) * kMotionMargin;
+      out[s].forward[i] = (kSkyMotion[s].forward[i] + p) * kOffGridFactor;
+      out[s].backward[i] = never_moves_back(b) ? 0.0 : (kSkyMotion[s].backward[i] + p) * kOffGridFactor;
     }
   }
 }
@@ -88,11 +90,11 @@ inline void any_time_bounds(zodiac::MotionBound (&out)[kav::kSlots], double (&re
     const double p = parallax_allowance_deg(b, topocentric);
     const double day_forward = kSkyMotion[s].forward[0], day_backward = kSkyMotion[s].backward[0];
     for (int i = 0; i < zodiac::kBoundSpans; ++i) {
-      out[s].forward[i] = (kSkyMotion[s].forward[i] + day_forward + p) * kMotionMargin;
+      out[s].forward[i] = (kSkyMotion[s].forward[i] + day_forward + p) * kOffGridFactor;
       out[s].backward[i] =
-          never_moves_back(b) ? 0.0 : (kSkyMotion[s].backward[i] + day_backward + p) * kMotionMargin;
+          never_moves_back(b) ? 0.0 : (kSkyMotion[s].backward[i] + day_backward + p) * kOffGridFactor;
     }
-    reach_deg[s] = (std::max(day_forward, day_backward) + p) * kMotionMargin;
+    reach_deg[s] = (std::max(day_forward, day_backward) + p) * kOffGridFactor;
   }
 }
 
@@ -108,7 +110,7 @@ inline constexpr double max_rate_deg_per_minute(int body, bool forward) {
   const double day = forward ? m.forward[0] : m.backward[0];
   const double measured = forward ? kForwardPerMinuteDeg[body] : kBackwardPerMinuteDeg[body];
   constexpr double kTurnsPerDay = 2.0 * 3.141592653589793 * 1.0027379;  // sidereal
-  return std::max(measured, (day + kTurnsPerDay * kParallaxDeg[body]) / 1440.0) * kMotionMargin;
+  return std::max(measured, (day + kTurnsPerDay * kParallaxDeg[body]) / 1440.0) * kOffGridFactor;
 }
 
 }  // namespace sky

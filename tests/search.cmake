@@ -1,6 +1,6 @@
 kav_test(test_search_input SOURCES test_search_input.cpp LIBS kav_search)
 kav_test(test_search_report SOURCES test_search_report.cpp LIBS kav_search)
-kav_test(test_search_motion SOURCES test_search_motion.cpp LIBS kav_search)
+kav_test(test_classic_filter SOURCES test_classic_filter.cpp LIBS kav_classic kav_generate kav_dialogue)
 kav_test(test_search_equivalence SOURCES test_search_equivalence.cpp LIBS kav_search)
 kav_test(test_kavex_program SOURCES test_kavex_program.cpp LIBS util)
 add_dependencies(test_kavex_program kavex)

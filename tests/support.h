@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogue/series.h"
 #include "ephemeris/Lune.h"
 #include "io/stop.h"
 #include "io/units.h"
@@ -178,7 +179,7 @@ class Sandbox {
 // false when the file is not available.
 inline bool load_real_series() {
   if (!place_real_series(".")) return false;
-  ephemeris::load_lunar_series(3);
+  dialogue::load_lunar_series(3);
   io::close(4);
   return true;
 }

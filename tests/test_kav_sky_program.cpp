@@ -61,6 +61,8 @@ TEST(KavSkyProgram, BadInputsEndWithOneLineTheRightStatusAndNoFile) {
       {"no ephemeris files", kGood, {"h.txt", "--theory", "sky", "--ephe-path", "DIR/empty"}, 1,
        {"DIR/empty", "swe-data"}},
       {"classic without series", kGood, {"h.txt", "--theory", "classic"}, 1, {"SERIES85", "--series"}},
+      {"series that is no series", kGood, {"h.txt", "--theory", "classic", "--series", "h.txt"}, 1,
+       {"cannot read the lunar series h.txt", "F2002", "READ(h.txt)", "line 1"}},
       {"CSV in a missing folder", kGood, {"h.txt", "--theory", "sky", "--csv", "DIR/none/out.csv"}, 1,
        {"CSV", "DIR/none/out.csv"}},
       // The CSV is opened first and must go too; a file as folder fails
@@ -119,7 +121,9 @@ TEST(KavSkyProgram, PositionsAtJ2000MatchTheCheckValues) {
 TEST(KavSkyProgram, PositionsGiveBothTheoriesAndTheScale) {
   TempDir dir;
   ASSERT_TRUE(testsupport::place_real_series(dir.path()));
-  const testsupport::ProcessResult r = kav_sky({"--positions", "-0500-03-04", "--series", "SERIES85"}, dir.path());
+  // The series may have any name.
+  std::filesystem::rename(dir.file("SERIES85"), dir.file("moon.series"));
+  const testsupport::ProcessResult r = kav_sky({"--positions", "-0500-03-04", "--series", "moon.series"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   // 4 March -500: JDN = d + (153 m' + 2) / 5 + 365 y' + y' / 4 - 32083 with
   // y' = -500 + 4800 = 4300, m' = 0: 4 + 1569500 + 1075 - 32083 = 1538496.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <numbers>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogue/series.h"
 #include "ephemeris/Lune.h"
 #include "io/stop.h"
 #include "io/units.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-using ephemeris::load_lunar_series;
+using dialogue::load_lunar_series;
 using ephemeris::lunar_series;
 using testsupport::expect_near;
 
@@ -552,7 +554,47 @@ TEST_F(LuneLoader, DamagedFileNamesTheLine) {
 
 TEST_F(LuneLoader, LevelOutsideOneToThreeIsAProgramFault) {
   write_lines(series_lines(Blocks{}));
-  for (int level : {0, 4, -3}) EXPECT_THROW(load_lunar_series(level), std::invalid_argument);
+  for (int level : {0, 4, -3}) {
+    ephemeris::open_lunar_series("SERIES85");
+    EXPECT_THROW(ephemeris::read_lunar_series(level), std::invalid_argument);
+    reset_units();
+  }
+  EXPECT_EQ(console_text(), "");
+}
+
+// A series in another folder, by its path: read without a word on the
+// console, and its faults name the path given.
+TEST_F(LuneLoader, ReadsTheFileAtAPathSilentlyAndNamesItInFaults) {
+  Blocks b;
+  b[0] = amps({22639.5, -4586.4});
+  std::filesystem::create_directory("elsewhere");
+  std::vector<std::string> lines = series_lines(b);
+  write_lines(lines);
+  std::filesystem::rename("SERIES85", "elsewhere/moon.txt");
+  ephemeris::open_lunar_series("elsewhere/moon.txt");
+  ephemeris::read_lunar_series(3);
+  EXPECT_EQ(ephemeris::lunar_series.main_count[0], 2);
+  EXPECT_FALSE(io::is_open(4));
+  EXPECT_EQ(console_text(), "");
+
+  lines[1][0] = 'x';  // the first term's record number
+  write_lines(lines);
+  std::filesystem::rename("SERIES85", "elsewhere/moon.txt");
+  ephemeris::open_lunar_series("elsewhere/moon.txt");
+  try {
+    ephemeris::read_lunar_series(3);
+    ADD_FAILURE() << "read_lunar_series did not stop";
+  } catch (const io::Stop& s) {
+    EXPECT_NE(s.text.find("READ(elsewhere/moon.txt)"), std::string::npos) << s.text;
+  }
+  reset_units();
+  try {
+    ephemeris::open_lunar_series("elsewhere/none");
+    ADD_FAILURE() << "open_lunar_series did not stop";
+  } catch (const io::Stop& s) {
+    EXPECT_EQ(s.text, io::fault_report(io::Fault::FileNotFound, io::Statement::Open, "elsewhere/none"));
+  }
+  EXPECT_FALSE(std::filesystem::exists("elsewhere/none"));
   EXPECT_EQ(console_text(), "");
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogue/series.h"
 #include "ephemeris/Lune.h"
 #include "io/units.h"
 #include "support.h"
@@ -55,7 +56,7 @@ TEST_F(LuneRealFile, KeepsTheTermsCountedFromTheFile) {
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE("level " + std::to_string(cs.level));
-    ephemeris::load_lunar_series(cs.level);
+    dialogue::load_lunar_series(cs.level);
     for (int c = 0; c < 3; ++c) {
       EXPECT_EQ(lunar_series.main_count[c], cs.kept[c]) << "block " << c + 1;
       for (int p = 0; p < 3; ++p)
@@ -78,7 +79,7 @@ TEST_F(LuneRealFile, ReproducesTheLevelThreeReferencePositions) {
       {2451545.0, 223.31921674, 5.17119664, 402444.10986},
       {2524607.0, 265.00266075, 3.92639328, 360934.49944},
   };
-  ephemeris::load_lunar_series(3);
+  dialogue::load_lunar_series(3);
   for (const Case& cs : cases) {
     const double T = (cs.jd - 2451545.0) * kDayToCentury;
     double lon, lat, dist;
@@ -96,7 +97,7 @@ TEST_F(LuneRealFile, ReproducesTheLevelThreeReferencePositions) {
 // direction (ERFA's notes, against ELP/MPP02, 1950-2100) and level 3 drops
 // terms worth up to 10.3" in longitude over 1900-2100 (data README): 30".
 TEST_F(LuneRealFile, AgreesWithErfaMoon98From1900To2100) {
-  ephemeris::load_lunar_series(3);
+  dialogue::load_lunar_series(3);
   std::ifstream f(KAV_TEST_DATA "/moon_erfa.txt");
   ASSERT_TRUE(f) << KAV_TEST_DATA "/moon_erfa.txt";
   std::string line;

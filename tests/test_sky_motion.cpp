@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "calendar/date.h"
+#include "generate/motion_measure.h"
 #include "sky_support.h"
 #include "sky/sky_ephemeris.h"
 #include "sky/sky_motion.h"
-#include "sky/sky_motion_measure.h"
+#include "generate/sky/sky_motion_measure.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST_F(SkyMotion, WholeDayBoundsAndRatesHoldHourByHour) {
   const auto hourly = series(r, first, 1.0 / 24, 24 * 400);
   for (int b = 0; b < kBodies; ++b) {
     zodiac::MotionBound m = {};
-    zodiac::measure_motion(hourly[b].data(), hourly[b].size(), m);
+    generate::measure_motion(hourly[b].data(), hourly[b].size(), m);
     const int s = kav::kSlotOfBody[b] - 1;
     EXPECT_LE(m.forward[h48], bound[s].forward[0]) << kav::kBodyName[b];
     EXPECT_LE(m.backward[h48], bound[s].backward[0]) << kav::kBodyName[b];

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "generate/motion_measure.h"
 #include "zodiac/day_filter.h"
 #include "zodiac/verdict.h"
 
@@ -39,7 +40,7 @@ TEST(MotionMeasure, AgreesWithEveryPairOfDays) {
     reduced[t] = std::fmod(std::fmod(L[t], 360.0) + 360.0, 360.0);
   }
   zodiac::MotionBound m{};
-  zodiac::measure_motion(reduced.data(), reduced.size(), m);
+  generate::measure_motion(reduced.data(), reduced.size(), m);
   for (int i = 0; i < kBoundSpans && kBoundSpanDays[i] <= 640; ++i) {
     double fwd, back;
     brute_force(L, kBoundSpanDays[i], fwd, back);
@@ -52,7 +53,7 @@ TEST(MotionMeasure, SteadyMotionAcrossTheTurnNeverMovesBack) {
   std::vector<double> lon(2000);
   for (std::size_t t = 0; t < lon.size(); ++t) lon[t] = std::fmod(13.0 * t, 360.0);
   zodiac::MotionBound m{};
-  zodiac::measure_motion(lon.data(), lon.size(), m);
+  generate::measure_motion(lon.data(), lon.size(), m);
   for (int i = 0; i < kBoundSpans; ++i) {
     const double k = std::min<double>(kBoundSpanDays[i], 1999);  // spans longer than the days
     EXPECT_NEAR(m.forward[i], 13.0 * k, 1e-6) << kBoundSpanDays[i];

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
-#include <vector>
 
 #include "common/constants.h"
 #include "zodiac/check.h"
@@ -16,60 +14,6 @@ const std::int32_t kBoundSpanDays[kBoundSpans] = {
     192,  224,  256,  320,  384,  448,  512,  640,  768,  896,  1024, 1280,
     1536, 1792, 2048, 2560, 3072, 3584, 4096, 5120, 6144, 7168, 8192, 10240,
 };
-
-namespace {
-
-// Rounding allowance on a distance in radians: the stretch is normalised with
-// the single-precision turn, 1.7e-7 above the double one.
-constexpr double kDistanceSlack = 1e-6;
-
-// The largest forward and backward displacements from a day t to any of the
-// days t + 1 .. t + k: the widest excursions of each window [t, t + k] above
-// and below its first day, by running maxima and minima over the window
-// (each index enters and leaves each queue once).
-void widest_excursions(const std::vector<double>& L, std::size_t k, double& forward,
-                       double& backward) {
-  std::deque<std::size_t> hi, lo;  // window indices with decreasing maxima / increasing minima
-  for (std::size_t t = L.size(); t-- > 0;) {
-    while (!hi.empty() && L[hi.back()] <= L[t]) hi.pop_back();
-    hi.push_back(t);
-    while (!lo.empty() && L[lo.back()] >= L[t]) lo.pop_back();
-    lo.push_back(t);
-    while (hi.front() > t + k) hi.pop_front();
-    while (lo.front() > t + k) lo.pop_front();
-    forward = std::max(forward, L[hi.front()] - L[t]);
-    backward = std::max(backward, L[t] - L[lo.front()]);
-  }
-}
-
-}  // namespace
-
-void measure_motion(const double* lon_deg, std::size_t n, MotionBound& bound) {
-  if (n < 2) return;
-  std::vector<double> L(n);
-  L[0] = lon_deg[0];
-  for (std::size_t t = 1; t < n; ++t) {
-    double step = std::remainder(lon_deg[t] - lon_deg[t - 1], 360.0);
-    L[t] = L[t - 1] + step;
-  }
-  for (int i = 0; i < kBoundSpans; ++i)
-    widest_excursions(L, static_cast<std::size_t>(kBoundSpanDays[i]), bound.forward[i],
-                      bound.backward[i]);
-}
-
-void write_motion_rows(std::FILE* out, const MotionBound (&bound)[kSlots],
-                       const char* const (&names)[kSlots]) {
-  for (int s = 0; s < kSlots; ++s) {
-    std::fprintf(out, "    {  // %s\n", names[s]);
-    for (const auto* row : {bound[s].forward, bound[s].backward}) {
-      std::fprintf(out, "        {\n");
-      for (int i = 0; i < kBoundSpans; ++i)
-        std::fprintf(out, "%s%.17g,%s", i % 4 == 0 ? "            " : " ", row[i], i % 4 == 3 ? "\n" : "");
-      std::fprintf(out, "        },\n");
-    }
-    std::fprintf(out, "    },\n");
-  }
-}
 
 Stretch widened_stretch(double lower_rad, double upper_rad, double tolerance) {
   Stretch s;
@@ -86,6 +30,10 @@ Stretch widened_stretch(double lower_rad, double upper_rad, double tolerance) {
 }
 
 namespace {
+
+// Rounding allowance on a distance in radians: the stretch is normalised with
+// the single-precision turn, 1.7e-7 above the double one.
+constexpr double kDistanceSlack = 1e-6;
 
 // How far a body at `lon` (outside st) is from it: forward to the start of
 // the stretch, and back to its end, radians less the rounding allowance.

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
 
 #include "zodiac/slots.h"
@@ -36,17 +35,6 @@ struct MotionBound {
   double forward[kBoundSpans];
   double backward[kBoundSpans];
 };
-
-// Raises `bound` to cover the longitudes lon_deg[0 .. n-1] (degrees, any
-// turn) of n consecutive days. Consecutive days must differ by less than
-// 180 degrees (any body of the searches does). Spans longer than the days
-// given are covered by what the days show. Allocates; not for a day loop.
-void measure_motion(const double* lon_deg, std::size_t n, MotionBound& bound);
-
-// Writes bounds as the rows of a C++ initialiser of MotionBound[kSlots]
-// (a generated table; names: a comment for each slot's row).
-void write_motion_rows(std::FILE* out, const MotionBound (&bound)[kSlots],
-                       const char* const (&names)[kSlots]);
 
 // A stretch as arc_contains tests it: widened by the tolerance and
 // normalised (radians, [0, 2 pi_single)), or the whole circle, or nothing

@@ -1,10 +1,11 @@
-#include "sky/sky_motion_measure.h"
+#include "generate/sky/sky_motion_measure.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "sky/sky_motion.h"
+#include "common/bodies.h"
+#include "generate/motion_measure.h"
 
 namespace sky {
 namespace {
@@ -36,7 +37,7 @@ void measure_motion_bounds(const PositionRequest& request, double first_tt, doub
       sky_positions(request, first_tt + static_cast<double>(start + t), pos);
       for (int b = 0; b < kav::kBodies; ++b) lon[b][t] = pos.lon_deg[b];
     }
-    for (int b = 0; b < kav::kBodies; ++b) zodiac::measure_motion(lon[b].data(), n, bound[kav::kSlotOfBody[b] - 1]);
+    for (int b = 0; b < kav::kBodies; ++b) generate::measure_motion(lon[b].data(), n, bound[kav::kSlotOfBody[b] - 1]);
     if (progress != nullptr) progress(static_cast<double>(start + n) / static_cast<double>(days));
     if (start + n >= days) break;
   }

@@ -6,7 +6,7 @@
 // Moon's shift from Delta T (Delta T times the Moon's mean motion, largest in
 // the century), i.e. how far the classic search, which takes the day number
 // as the time, puts the Moon from where it stood at that UT.
-//   sky_accuracy > accuracy.txt     (run where SERIES85 is: the build folder)
+//   sky_accuracy SERIES85 > accuracy.txt     (generate/sky/make-accuracy.sh runs it)
 // Geometric positions are the fair comparison: the classic theory computes
 // geometric positions, so the difference is the theory's own error.
 #include <cmath>
@@ -36,8 +36,11 @@ double separation(double a, double b) {
   return d > 180.0 ? 360.0 - d : d;
 }
 
+const char* g_series = nullptr;
+
 void body() {
-  ephemeris::load_lunar_series(3);
+  ephemeris::open_lunar_series(g_series);
+  ephemeris::read_lunar_series(3);
   sky::EphemerisInfo info;
   sky::open_ephemeris(sky::EphemerisChoice{}, info);
   sky::Observer geometric;
@@ -77,11 +80,16 @@ void body() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: sky_accuracy SERIES85\n");
+    return 2;
+  }
+  g_series = argv[1];
   try {
     body();
   } catch (const io::Stop& s) {
-    std::fprintf(stderr, "%s\n", s.text.c_str());
+    std::fprintf(stderr, "%s\n", io::one_line(s).c_str());
     return 1;
   }
   return 0;

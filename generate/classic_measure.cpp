@@ -1,19 +1,16 @@
-#include "search/motion.h"
+#include "generate/classic_measure.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "ephemeris/Lune.h"
+#include "common/constants.h"
 #include "ephemeris/geocentric.h"
+#include "generate/motion_measure.h"
 
-namespace search {
+namespace generate {
 
-const double kClassicCost[kav::kSlots] = {2, 2, 1, 2, 2, 2, 4.8};
-const double kClassicEstimateCost[kav::kSlots] = {1.2, 1.2, 1, 1.2, 1.2, 1.2, 2.2};
-
-void measure_classic_motion(double first_day, double last_day,
-                            zodiac::MotionBound (&bound)[kav::kSlots],
+void measure_classic_motion(double first_day, double last_day, zodiac::MotionBound (&bound)[kav::kSlots],
                             double (&estimate_error)[kav::kSlots]) {
   const std::size_t n = static_cast<std::size_t>(last_day - first_day) + 1;
   std::vector<double> lon[kav::kSlots];
@@ -32,15 +29,7 @@ void measure_classic_motion(double first_day, double last_day,
         worst = std::max(worst, std::fabs(std::remainder(est - exact.rad, kav::kTwoPi)) * kav::kRadToDeg);
     }
   }
-  for (int s = 0; s < kav::kSlots; ++s) zodiac::measure_motion(lon[s].data(), n, bound[s]);
+  for (int s = 0; s < kav::kSlots; ++s) measure_motion(lon[s].data(), n, bound[s]);
 }
 
-// Measured by tools/measure_classic_motion over 625500 .. 2451545.
-const zodiac::MotionBound kClassicMotion[kav::kSlots] = {
-#include "search/classic_motion.inc"
-};
-#include "search/classic_estimate.inc"
-
-bool lunar_tables_apply() { return ephemeris::lunar_series_fingerprint() == kClassicSeries; }
-
-}  // namespace search
+}  // namespace generate

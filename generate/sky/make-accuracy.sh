@@ -4,16 +4,15 @@
 # degrees for sun, moon, saturn, jupiter, mars, venus, mercury; the Moon's
 # shift from Delta T in degrees; Delta T in seconds), and draws it as
 # docs/accuracy.svg with gnuplot.
-#   bash docs/make-accuracy.sh [BUILD_DIR]     (default: build)
+#   bash generate/sky/make-accuracy.sh [BUILD_DIR]     (default: build)
 # Needs a build with the sky layer (Debian packages libswe-dev, swe-data) and
 # gnuplot (gnuplot-nox).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(dirname "$here")"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+here="$root/docs"
 build="${1:-$root/build}"
 cmake --build "$build" -j2 --target sky_accuracy series85
-# sky_accuracy reads SERIES85 from its working folder: the build folder has it.
-(cd "$build" && ./sky/sky_accuracy) > "$here/accuracy.txt.tmp"
+"$build/generate/sky/sky_accuracy" "$build/SERIES85" > "$here/accuracy.txt.tmp"
 mv "$here/accuracy.txt.tmp" "$here/accuracy.txt"
 gnuplot <<PLOT > "$here/accuracy.svg.tmp"
 set terminal svg size 960,600 dynamic font "sans,13" background "white"

@@ -1,8 +1,8 @@
-// The bounds on motion that let the search pass over days: measured again
-// over every day of the 50-century span, no body may move further within any
-// span of days than the recorded table (search/classic_motion.inc) says, and
-// no estimate may be further from the exact longitude than recorded
-// (search/classic_estimate.inc).
+// The tables of the classic filter, which let the searches pass over days:
+// measured again over every day of the 50-century span, no body may move
+// further within any span of days than the recorded table
+// (generate/tables/classic_motion.inc) says, and no estimate may be further
+// from the exact longitude than recorded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "ephemeris/Lune.h"
-#include "search/motion.h"
-#include "search/span.h"
+#include "classic/filter.h"
+#include "generate/classic_measure.h"
 #include "support.h"
 #include "zodiac/day_filter.h"
 
@@ -26,7 +26,7 @@ TEST_P(MotionBounds, NoBodyMovesFurtherThanRecordedOverTheWholeSpan) {
   testsupport::Sandbox box;
   if (!testsupport::load_real_series()) GTEST_SKIP() << "SERIES85 not available";
   constexpr int kParts = 4;
-  const double first = search::kClassicMotionFirstDay, last = search::kClassicMotionLastDay;
+  const double first = classic::kFirstDay, last = classic::kLastDay;
   const double part = std::ceil((last - first) / kParts);
   const double from = first + GetParam() * part;
   const double to = std::min(last, from + part + zodiac::kBoundSpanDays[zodiac::kBoundSpans - 1]);
@@ -34,12 +34,12 @@ TEST_P(MotionBounds, NoBodyMovesFurtherThanRecordedOverTheWholeSpan) {
   // fails then, as the search would.
   zodiac::MotionBound most[kav::kSlots] = {};
   double estimate_error[kav::kSlots] = {};
-  search::measure_classic_motion(from, to, most, estimate_error);
+  generate::measure_classic_motion(from, to, most, estimate_error);
   for (int s = 0; s < kav::kSlots; ++s) {
-    const zodiac::MotionBound& rec = search::kClassicMotion[s];
+    const zodiac::MotionBound& rec = classic::kMotion[s];
     // The estimates: no rounding between the two measurements, which see
     // the same values on the same days.
-    EXPECT_LE(estimate_error[s], search::kClassicEstimateError[s]) << "estimate of slot " << s + 1;
+    EXPECT_LE(estimate_error[s], classic::kEstimateError[s]) << "estimate of slot " << s + 1;
     EXPECT_GE(estimate_error[s], 0.0) << "estimate of slot " << s + 1;
     std::printf("slot %d: within 1 day %.6f deg forward, %.6f back; largest loop back %.3f deg;"
                 " estimate within %.4f deg\n",
@@ -69,16 +69,16 @@ INSTANTIATE_TEST_SUITE_P(Parts, MotionBounds, ::testing::Range(0, 4));
 TEST(ClassicTables, TheMoonsHoldForTheLunarSeriesTheyWereMeasuredWithOnly) {
   testsupport::Sandbox box;
   if (!testsupport::load_real_series()) GTEST_SKIP() << "SERIES85 not available";
-  EXPECT_TRUE(search::lunar_tables_apply());
+  EXPECT_TRUE(classic::lunar_tables_apply());
   double& amp = ephemeris::lunar_series.pert_amp[2][0];
   const double kept = amp;
   amp = std::nextafter(amp, 0.0);
-  EXPECT_FALSE(search::lunar_tables_apply());
+  EXPECT_FALSE(classic::lunar_tables_apply());
   amp = kept;
   ephemeris::lunar_series.main_count[1] -= 1;  // a term fewer
-  EXPECT_FALSE(search::lunar_tables_apply());
+  EXPECT_FALSE(classic::lunar_tables_apply());
   ephemeris::lunar_series.main_count[1] += 1;
-  EXPECT_TRUE(search::lunar_tables_apply());
+  EXPECT_TRUE(classic::lunar_tables_apply());
 }
 
 }  // namespace
