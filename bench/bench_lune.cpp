@@ -1,10 +1,7 @@
 // Cost of one Moon position: moon_longitude at level 3 from the real
 // SERIES85 (KAV_SERIES85), and ERFA's eraMoon98 for scale, in the same run.
 // Days step through 1900-2100 so that the phases vary as in a search.
-// Also the cost of loading the file (load_lunar_series at level 3).
-
-#include <fcntl.h>
-#include <unistd.h>
+// Also the cost of loading the file (read_lunar_series at level 3).
 
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <erfa.h>
 
-#include "dialogue/series.h"
 #include "ephemeris/Lune.h"
 #include "io/stop.h"
 #include "io/units.h"
@@ -24,53 +20,24 @@ namespace fs = std::filesystem;
 constexpr double kFirstDay = 2415020.5;  // 1900
 constexpr int kDays = 73049;             // to 2100
 
-// Loads the real file at level 3 through a scratch directory holding a link
-// named SERIES85; the console lines go to /dev/null.
-// The scratch directory is made once; each load (re)reads the file there.
-class SeriesDir {
- public:
-  SeriesDir() {
-    if (!fs::exists(KAV_SERIES85)) return;
-    char tmpl[] = "/tmp/bench_lune_XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    dir_ = tmpl;
-    fs::create_symlink(fs::absolute(KAV_SERIES85), dir_ / "SERIES85");
+// One load of the real file at level 3; false (the report on standard
+// error) when it stops.
+bool load_series() {
+  if (!fs::exists(KAV_SERIES85)) return false;
+  try {
+    ephemeris::open_lunar_series(KAV_SERIES85);
+    ephemeris::read_lunar_series(3);
+    return true;
+  } catch (const io::Stop& s) {
+    std::fprintf(stderr, "%s\n", io::one_line(s).c_str());
+    return false;
   }
-  ~SeriesDir() {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  // One load; false (the report on standard error) when it stops.
-  bool load() {
-    if (dir_.empty()) return false;
-    const fs::path old = fs::current_path();
-    fs::current_path(dir_);
-    const int null_fd = ::open("/dev/null", O_WRONLY);
-    io::bind_console(-1, null_fd);
-    bool ok = false;
-    try {
-      dialogue::load_lunar_series(3);
-      ok = true;
-    } catch (const io::Stop& s) {
-      std::fprintf(stderr, "%s", s.text.c_str());
-    }
-    io::reset_units();
-    ::close(null_fd);
-    fs::current_path(old);
-    return ok;
-  }
-
- private:
-  fs::path dir_;
-};
-
-SeriesDir& series_dir() {
-  static SeriesDir d;
-  return d;
 }
+
 
 bool load_real_series() {
   static int loaded = -1;
-  if (loaded < 0) loaded = series_dir().load() ? 1 : 0;
+  if (loaded < 0) loaded = load_series() ? 1 : 0;
   return loaded == 1;
 }
 
@@ -109,14 +76,14 @@ BENCHMARK(BM_eraMoon98);
 
 // The whole load: open, every record of the twelve blocks through the text
 // layer's formatted reading, the phases of the kept terms.
-void BM_load_lunar_series(benchmark::State& state) {
-  if (!series_dir().load()) {
+void BM_read_lunar_series(benchmark::State& state) {
+  if (!load_series()) {
     state.SkipWithError("no SERIES85");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(series_dir().load());
+  for (auto _ : state) benchmark::DoNotOptimize(load_series());
 }
-BENCHMARK(BM_load_lunar_series)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_read_lunar_series)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

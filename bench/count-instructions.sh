@@ -19,5 +19,5 @@ inclusive() {  # the inclusive count of the first function whose name matches
   callgrind_annotate --inclusive=yes "$work/cg.out" | awk -v f="$1" 'index($0, f) {print $1; exit}'
 }
 printf '%-28s %12s\n' "whole run" "$total" \
-  "loading SERIES85" "$(inclusive 'ephemeris::load_lunar_series(')" \
+  "loading SERIES85" "$(inclusive 'dialogue::load_lunar_series(')" \
   "day loop and filter" "$(inclusive 'search::search_days(')"

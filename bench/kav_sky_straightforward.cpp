@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%ld dates fit from %d to %d\n", fits, first_year, last_year);
   } catch (const io::Stop& s) {
-    std::fprintf(stderr, "%s\n", s.text.c_str());
+    std::fprintf(stderr, "%s\n", io::one_line(s).c_str());
     return 1;
   }
   return 0;

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     run(p, request, true, observer.topocentric);
     if (argc > 2 && std::string(argv[2]) == "--every-date") every_date(p, request);
   } catch (const io::Stop& s) {
-    std::fprintf(stderr, "%s\n", s.text.c_str());
+    std::fprintf(stderr, "%s\n", io::one_line(s).c_str());
     return 1;
   }
   return 0;

@@ -53,7 +53,7 @@ Longitude geocentric_longitude(GeocentricDay& g, std::int32_t body);
 // A quick estimate of the geocentric longitude of a body (above) on g's day,
 // radians, [0, 2 pi): from planet_estimate for the body and the Earth, or
 // moon_estimate_longitude; NaN for any other number. How far it can be from
-// geocentric_longitude is measured over the searches' span (search/motion.h).
+// geocentric_longitude is measured over the searches' span (classic/filter.h).
 double estimated_longitude(GeocentricDay& g, std::int32_t body);
 
 }  // namespace ephemeris

@@ -1,6 +1,6 @@
 // The lunar series loader: the input is SERIES85.
 //
-// load_lunar_series reads SERIES85 from the working directory, so each run
+// dialogue::load_lunar_series reads SERIES85 from the working directory, so each run
 // writes the input there and loads it with level 3 (what both programs pass).
 // The load runs under the programs' floating-point traps. After a load that
 // succeeds, the counts must lie within the capacities and

@@ -8,7 +8,7 @@ equinox of J2000 (frame bias included). The date is used as TT, as the
 programs use the day number unchanged.
 
 Run with the system python, which has python3-erfa:
-    /usr/bin/python3 tools/make_moon_reference.py > tests/data/moon_erfa.txt
+    /usr/bin/python3 generate/make_moon_reference.py > tests/data/moon_erfa.txt
 """
 import math
 
@@ -23,7 +23,7 @@ COUNT = 1000
 def main():
     rm = erfa.ecm06(J2000, 0.0)
     print("# Moon from ERFA moon98, mean ecliptic and equinox of J2000 (ecm06 at J2000)")
-    print("# made by tools/make_moon_reference.py; ERFA", erfa.__version__)
+    print("# made by generate/make_moon_reference.py; ERFA", erfa.__version__)
     print("# julian_day(TT)  longitude_deg  latitude_deg")
     step = (LAST - FIRST) / (COUNT - 1)
     for i in range(COUNT):

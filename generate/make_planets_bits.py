@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Bit-exact reference for planet_position: the same arithmetic, written again.
 
-Run:  /usr/bin/python3 tools/make_planets_bits.py > tests/data/planets_bits.txt
+Run:  /usr/bin/python3 generate/make_planets_bits.py > tests/data/planets_bits.txt
 
 A second, separately written implementation of the module's arithmetic in
 Python, whose floats are IEEE doubles and whose math.sin, cos, atan2, asin,

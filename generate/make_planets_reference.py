@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reference table for the planets module, made with ERFA (eraPlan94).
 
-Run:  /usr/bin/python3 tools/make_planets_reference.py > tests/data/planets_erfa.txt
+Run:  /usr/bin/python3 generate/make_planets_reference.py > tests/data/planets_erfa.txt
 (needs python3-erfa, the Python binding of Debian's liberfa).
 
 eraPlan94 implements the same 1994 theory of mean elements with periodic

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reference positions for the kav_scan table tests, made with ERFA.
 
-Run:  /usr/bin/python3 tools/make_scan_reference.py > tests/data/scan_positions.txt
+Run:  /usr/bin/python3 generate/make_scan_reference.py > tests/data/scan_positions.txt
 (needs python3-erfa, the Python binding of Debian's liberfa).
 
 One row per day: the Julian day, its date in the Julian calendar (of the

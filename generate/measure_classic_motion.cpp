@@ -11,14 +11,12 @@
 #include "ephemeris/Lune.h"
 #include "generate/classic_measure.h"
 #include "generate/motion_measure.h"
-#include "io/stop.h"
 
 namespace {
 
-const char* series_path = nullptr;
-const char* output_path = nullptr;
-
-void measure() {
+void measure(int, char** argv) {
+  const char* series_path = argv[1];
+  const char* output_path = argv[2];
   ephemeris::open_lunar_series(series_path);
   ephemeris::read_lunar_series(3);
   zodiac::MotionBound bound[kav::kSlots] = {};
@@ -27,16 +25,18 @@ void measure() {
 
   const std::string command = std::string("build/generate/measure_classic_motion ") + series_path + " " + output_path;
   std::FILE* out = generate::open_table(output_path, command.c_str());
-  std::fprintf(out,
-               "// Over every whole day %.0f .. %.0f. kMotion, by slot: the largest\n"
-               "// forward, then backward, displacement, degrees, within 1, 2, 3, ... days\n"
-               "// (zodiac::kBoundSpanDays).\n",
-               classic::kFirstDay, classic::kLastDay);
-  generate::write_motion_table(out, "kMotion", bound);
-  std::fprintf(out,
-               "// By slot: the largest distance, degrees, from ephemeris::estimated_longitude\n"
-               "// to geocentric_longitude (-1: no estimate).\n");
-  generate::write_slot_row(out, "kEstimateError", estimate_error);
+  generate::write_motion_table(
+      out,
+      "Over every whole day " + std::to_string(static_cast<long>(classic::kFirstDay)) + " .. " +
+          std::to_string(static_cast<long>(classic::kLastDay)) +
+          ". kMotion, by slot: the largest\n"
+          "forward, then backward, displacement, degrees, within 1, 2, 3, ... days\n"
+          "(zodiac::kBoundSpanDays).",
+      "kMotion", bound);
+  generate::write_slot_row(out,
+                           "By slot: the largest distance, degrees, from ephemeris::estimated_longitude\n"
+                           "to geocentric_longitude (-1: no estimate).",
+                           "kEstimateError", estimate_error);
   std::fprintf(out,
                "// The fingerprint of the lunar series the Moon's rows were measured with.\n"
                "inline constexpr std::uint64_t kSeries = 0x%016llXu;\n",
@@ -47,11 +47,5 @@ void measure() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: measure_classic_motion SERIES85 OUTPUT_FILE\n");
-    return 2;
-  }
-  series_path = argv[1];
-  output_path = argv[2];
-  return io::run_program(measure);
+  return generate::run_maker(argc, argv, argc == 3, "usage: measure_classic_motion SERIES85 OUTPUT_FILE\n", measure);
 }

@@ -31,6 +31,15 @@ void widest_excursions(const std::vector<double>& L, std::size_t k, double& forw
 
 const char* slot_name(int s) { return kav::kBodyName[kav::kBodyOfSlot[s]]; }
 
+void write_comment(std::FILE* out, std::string_view comment) {
+  while (!comment.empty()) {
+    const std::size_t end = comment.find('\n');
+    const std::string_view line = comment.substr(0, end);
+    std::fprintf(out, "// %.*s\n", static_cast<int>(line.size()), line.data());
+    comment = end == std::string_view::npos ? std::string_view() : comment.substr(end + 1);
+  }
+}
+
 }  // namespace
 
 void measure_motion(const double* lon_deg, std::size_t n, zodiac::MotionBound& bound) {
@@ -46,7 +55,9 @@ void measure_motion(const double* lon_deg, std::size_t n, zodiac::MotionBound& b
                       bound.backward[i]);
 }
 
-void write_motion_table(std::FILE* out, const char* name, const zodiac::MotionBound (&bound)[kav::kSlots]) {
+void write_motion_table(std::FILE* out, std::string_view comment, const char* name,
+                        const zodiac::MotionBound (&bound)[kav::kSlots]) {
+  write_comment(out, comment);
   std::fprintf(out, "inline constexpr zodiac::MotionBound %s[kav::kSlots] = {\n", name);
   for (int s = 0; s < kav::kSlots; ++s) {
     std::fprintf(out, "    {  // %s\n", slot_name(s));
@@ -61,13 +72,16 @@ void write_motion_table(std::FILE* out, const char* name, const zodiac::MotionBo
   std::fprintf(out, "};\n");
 }
 
-void write_body_row(std::FILE* out, const char* name, const std::array<double, kav::kBodies>& v) {
+void write_body_row(std::FILE* out, std::string_view comment, const char* name,
+                    const std::array<double, kav::kBodies>& v) {
+  write_comment(out, comment);
   std::fprintf(out, "inline constexpr std::array<double, kav::kBodies> %s = {\n   ", name);
   for (int b = 0; b < kav::kBodies; ++b) std::fprintf(out, " %.17g,", v[b]);
   std::fprintf(out, "\n};\n");
 }
 
-void write_slot_row(std::FILE* out, const char* name, const double (&v)[kav::kSlots]) {
+void write_slot_row(std::FILE* out, std::string_view comment, const char* name, const double (&v)[kav::kSlots]) {
+  write_comment(out, comment);
   std::fprintf(out, "inline constexpr double %s[kav::kSlots] = {\n", name);
   for (int s = 0; s < kav::kSlots; ++s) std::fprintf(out, "    %.17g,  // %s\n", v[s], slot_name(s));
   std::fprintf(out, "};\n");
@@ -82,6 +96,20 @@ std::FILE* open_table(const char* path, const char* command) {
 
 void close_table(std::FILE* out, const char* path) {
   if (std::ferror(out) != 0 || std::fclose(out) != 0) io::fail_line(std::string("cannot write ") + path);
+}
+
+int run_maker(int argc, char** argv, bool args_ok, const char* usage, void (*body)(int argc, char** argv)) {
+  if (!args_ok) {
+    std::fprintf(stderr, "%s", usage);
+    return 2;
+  }
+  try {
+    body(argc, argv);
+  } catch (const io::Stop& s) {
+    std::fprintf(stderr, "%s\n", io::one_line(s).c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace generate

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 #include "common/bodies.h"
 #include "zodiac/day_filter.h"
@@ -20,23 +21,33 @@ namespace generate {
 // the days given are covered by what the days show.
 void measure_motion(const double* lon_deg, std::size_t n, zodiac::MotionBound& bound);
 
-// Writes `inline constexpr zodiac::MotionBound NAME[kav::kSlots] = {...};`,
-// a row for each slot with the body's name as a comment, every value with
-// 17 significant digits (read back as the same double).
-void write_motion_table(std::FILE* out, const char* name, const zodiac::MotionBound (&bound)[kav::kSlots]);
+// The writers of a table's definitions. Each writes `comment` first, every
+// line of it behind "// ", then the definition, every value with 17
+// significant digits (read back as the same double).
 
-// Writes `inline constexpr std::array<double, kav::kBodies> NAME = {...};`
-// (report order), 17 significant digits.
-void write_body_row(std::FILE* out, const char* name, const std::array<double, kav::kBodies>& v);
+// `inline constexpr zodiac::MotionBound NAME[kav::kSlots] = {...};`, a row
+// for each slot with the body's name as a comment.
+void write_motion_table(std::FILE* out, std::string_view comment, const char* name,
+                        const zodiac::MotionBound (&bound)[kav::kSlots]);
 
-// Writes `inline constexpr double NAME[kav::kSlots] = {...};`, a line for
-// each slot with the body's name as a comment, 17 significant digits.
-void write_slot_row(std::FILE* out, const char* name, const double (&v)[kav::kSlots]);
+// `inline constexpr std::array<double, kav::kBodies> NAME = {...};` (report
+// order).
+void write_body_row(std::FILE* out, std::string_view comment, const char* name,
+                    const std::array<double, kav::kBodies>& v);
+
+// `inline constexpr double NAME[kav::kSlots] = {...};`, a line for each slot
+// with the body's name as a comment.
+void write_slot_row(std::FILE* out, std::string_view comment, const char* name, const double (&v)[kav::kSlots]);
 
 // Opens a generated table for writing (stops with one line when it cannot)
 // and writes its first line, "// Made by: COMMAND".
 std::FILE* open_table(const char* path, const char* command);
 // Closes it; stops with one line when the writing failed.
 void close_table(std::FILE* out, const char* path);
+
+// The entry point of a maker: with args_ok false, the usage on standard
+// error and status 2; else runs body, and a stop ends with its one line on
+// standard error and status 1. Returns the exit status.
+int run_maker(int argc, char** argv, bool args_ok, const char* usage, void (*body)(int argc, char** argv));
 
 }  // namespace generate

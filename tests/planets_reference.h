@@ -1,8 +1,8 @@
 // Reference tables of the planets tests, read from tests/data:
 //   planets_erfa.txt  eraPlan94 states rotated to the mean ecliptic of J2000
-//                     (tools/make_planets_reference.py): x y z xdot ydot zdot;
+//                     (generate/make_planets_reference.py): x y z xdot ydot zdot;
 //   planets_bits.txt  the module's arithmetic written again in Python
-//                     (tools/make_planets_bits.py): lon lat r x y z xdot ydot zdot.
+//                     (generate/make_planets_bits.py): lon lat r x y z xdot ydot zdot.
 // Each data line: jd planet status values...; lines starting with '#' are comments.
 #pragma once
 

@@ -1,6 +1,6 @@
 // kav_scan run as a user runs it, and the text it must produce, built here
 // from the fixed texts of the program and from positions computed with ERFA
-// (tests/data/scan_positions.txt, made by tools/make_scan_reference.py).
+// (tests/data/scan_positions.txt, made by generate/make_scan_reference.py).
 #pragma once
 
 #include <gtest/gtest.h>

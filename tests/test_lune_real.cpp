@@ -1,6 +1,6 @@
 // The real SERIES85 (KAV_SERIES85): kept terms, reference positions, and
 // agreement with ERFA's moon98 (table in tests/data/moon_erfa.txt, made by
-// tools/make_moon_reference.py).
+// generate/make_moon_reference.py).
 
 #include <cmath>
 #include <cstdio>

@@ -101,7 +101,7 @@ TEST_F(PlanetsErfa, NoStateBetweenCalls) {
 }
 
 // Every output, bit for bit, against the arithmetic written again in Python
-// (tools/make_planets_bits.py): the order of operations, the constants and
+// (generate/make_planets_bits.py): the order of operations, the constants and
 // how they are formed, the reductions, and the readings c2*(t*t), a*a*a and
 // pow(x, 0.5), with rows on days where the other readings give other bits.
 TEST(Planets, OutputsMatchTheSeparateImplementationBitForBit) {

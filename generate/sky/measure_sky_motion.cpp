@@ -32,8 +32,6 @@
 
 namespace {
 
-int g_argc;
-char** g_argv;
 const char* g_what = "";
 
 void progress(double share) {
@@ -55,29 +53,29 @@ void day_range(const sky::EphemerisInfo& info, const char* first_year, const cha
 }
 
 // measure_sky_motion --part apparent|geometric PART_FILE [FIRST_YEAR LAST_YEAR]
-void part() {
+void part(int argc, char** argv) {
   sky::EphemerisInfo info;
   sky::open_ephemeris(sky::EphemerisChoice{}, info);
   double first, last;
-  day_range(info, g_argc == 6 ? g_argv[4] : nullptr, g_argc == 6 ? g_argv[5] : nullptr, first, last);
+  day_range(info, argc == 6 ? argv[4] : nullptr, argc == 6 ? argv[5] : nullptr, first, last);
   sky::Observer observer;
-  observer.geometric = std::string(g_argv[2]) == "geometric";
-  g_what = g_argv[2];
+  observer.geometric = std::string(argv[2]) == "geometric";
+  g_what = argv[2];
   zodiac::MotionBound bound[kav::kSlots] = {};
   sky::measure_motion_bounds(sky::position_request(info, observer), first, last, bound, progress);
-  std::FILE* out = std::fopen(g_argv[3], "w");
-  if (out == nullptr) io::fail_line(std::string("cannot write ") + g_argv[3]);
-  std::fprintf(out, "%s %.1f %.1f\n", g_argv[2], first, last);
+  std::FILE* out = std::fopen(argv[3], "w");
+  if (out == nullptr) io::fail_line(std::string("cannot write ") + argv[3]);
+  std::fprintf(out, "%s %.1f %.1f\n", argv[2], first, last);
   for (const auto& b : bound)
     for (const auto* row : {b.forward, b.backward})
       for (int i = 0; i < zodiac::kBoundSpans; ++i) std::fprintf(out, "%.17g\n", row[i]);
-  if (std::fclose(out) != 0) io::fail_line(std::string("cannot write ") + g_argv[3]);
+  if (std::fclose(out) != 0) io::fail_line(std::string("cannot write ") + argv[3]);
   sky::close_ephemeris();
 }
 
 // measure_sky_motion OUTPUT_FILE PART_FILE...
-void body() {
-  const char* output_path = g_argv[1];
+void body(int argc, char** argv) {
+  const char* output_path = argv[1];
   sky::EphemerisInfo info;
   sky::open_ephemeris(sky::EphemerisChoice{}, info);
   sky::Observer apparent, geometric;
@@ -87,13 +85,13 @@ void body() {
   zodiac::MotionBound bound[kav::kSlots] = {};
   double first = 0, last = 0;
   std::string variants;
-  for (int a = 2; a < g_argc; ++a) {
-    std::FILE* in = std::fopen(g_argv[a], "r");
-    if (in == nullptr) io::fail_line(std::string("cannot read ") + g_argv[a]);
+  for (int a = 2; a < argc; ++a) {
+    std::FILE* in = std::fopen(argv[a], "r");
+    if (in == nullptr) io::fail_line(std::string("cannot read ") + argv[a]);
     char variant[32];
     double f, l;
-    if (std::fscanf(in, "%31s %lf %lf", variant, &f, &l) != 3) io::fail_line(std::string("bad part ") + g_argv[a]);
-    if (a > 2 && (f != first || l != last)) io::fail_line(std::string("parts of different days: ") + g_argv[a]);
+    if (std::fscanf(in, "%31s %lf %lf", variant, &f, &l) != 3) io::fail_line(std::string("bad part ") + argv[a]);
+    if (a > 2 && (f != first || l != last)) io::fail_line(std::string("parts of different days: ") + argv[a]);
     first = f;
     last = l;
     variants += (a > 2 ? " and " : "") + std::string(variant);
@@ -101,7 +99,7 @@ void body() {
       for (auto* row : {b.forward, b.backward})
         for (int i = 0; i < zodiac::kBoundSpans; ++i) {
           double v;
-          if (std::fscanf(in, "%lf", &v) != 1) io::fail_line(std::string("short part ") + g_argv[a]);
+          if (std::fscanf(in, "%lf", &v) != 1) io::fail_line(std::string("short part ") + argv[a]);
           row[i] = std::max(row[i], v);
         }
     std::fclose(in);
@@ -143,17 +141,17 @@ void body() {
                sky::kind_text(info).c_str(), info.version.c_str(),
                info.planet_file.substr(0, info.planet_file.find_last_of('/') + 1).c_str(), variants.c_str(),
                first, last);
-  generate::write_motion_table(out, "kSkyMotion", bound);
-  std::fprintf(out,
-               "// Body order. Largest |topocentric - geocentric| longitude, hourly over 10\n"
-               "// years from -3000 and from 1980, latitudes 0, 30, 60, -45 at sea level.\n");
-  generate::write_body_row(out, "kParallaxDeg", parallax);
-  std::fprintf(out,
-               "// Body order. Largest forward and backward change in 10 minutes, per minute,\n"
-               "// over 2 years from -3000 and from 1980, geocentric apparent and geometric\n"
-               "// and topocentric apparent at those latitudes.\n");
-  generate::write_body_row(out, "kForwardPerMinuteDeg", forward);
-  generate::write_body_row(out, "kBackwardPerMinuteDeg", backward);
+  generate::write_motion_table(out, "", "kSkyMotion", bound);
+  generate::write_body_row(out,
+                           "Body order. Largest |topocentric - geocentric| longitude, hourly over 10\n"
+                           "years from -3000 and from 1980, latitudes 0, 30, 60, -45 at sea level.",
+                           "kParallaxDeg", parallax);
+  generate::write_body_row(out,
+                           "Body order. Largest forward and backward change in 10 minutes, per minute,\n"
+                           "over 2 years from -3000 and from 1980, geocentric apparent and geometric\n"
+                           "and topocentric apparent at those latitudes.",
+                           "kForwardPerMinuteDeg", forward);
+  generate::write_body_row(out, "", "kBackwardPerMinuteDeg", backward);
   generate::close_table(out, output_path);
   sky::close_ephemeris();
 }
@@ -162,22 +160,9 @@ void body() {
 
 int main(int argc, char** argv) {
   const bool is_part = argc >= 2 && std::string(argv[1]) == "--part";
-  if (is_part ? argc != 4 && argc != 6 : argc < 3) {
-    std::fprintf(stderr,
-                 "usage: measure_sky_motion --part apparent|geometric PART_FILE [FIRST_YEAR LAST_YEAR]\n"
-                 "       measure_sky_motion OUTPUT_FILE PART_FILE...\n");
-    return 2;
-  }
-  g_argc = argc;
-  g_argv = argv;
-  try {
-    if (is_part)
-      part();
-    else
-      body();
-  } catch (const io::Stop& s) {
-    std::fprintf(stderr, "%s\n", io::one_line(s).c_str());
-    return 1;
-  }
-  return 0;
+  return generate::run_maker(
+      argc, argv, is_part ? argc == 4 || argc == 6 : argc >= 3,
+      "usage: measure_sky_motion --part apparent|geometric PART_FILE [FIRST_YEAR LAST_YEAR]\n"
+      "       measure_sky_motion OUTPUT_FILE PART_FILE...\n",
+      is_part ? part : body);
 }

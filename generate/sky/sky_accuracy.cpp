@@ -15,6 +15,7 @@
 #include "calendar/date.h"
 #include "ephemeris/Lune.h"
 #include "ephemeris/geocentric.h"
+#include "generate/motion_measure.h"
 #include "io/stop.h"
 #include "sky/sky_ephemeris.h"
 
@@ -36,10 +37,8 @@ double separation(double a, double b) {
   return d > 180.0 ? 360.0 - d : d;
 }
 
-const char* g_series = nullptr;
-
-void body() {
-  ephemeris::open_lunar_series(g_series);
+void body(int, char** argv) {
+  ephemeris::open_lunar_series(argv[1]);
   ephemeris::read_lunar_series(3);
   sky::EphemerisInfo info;
   sky::open_ephemeris(sky::EphemerisChoice{}, info);
@@ -81,16 +80,5 @@ void body() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sky_accuracy SERIES85\n");
-    return 2;
-  }
-  g_series = argv[1];
-  try {
-    body();
-  } catch (const io::Stop& s) {
-    std::fprintf(stderr, "%s\n", io::one_line(s).c_str());
-    return 1;
-  }
-  return 0;
+  return generate::run_maker(argc, argv, argc == 2, "usage: sky_accuracy SERIES85\n", body);
 }

@@ -1,5 +1,5 @@
 // Measuring how far the bodies' sky longitudes move, for the day filter's
-// bounds (sky/sky_motion.h, sky/sky_motion.inc) and the whole-day windows
+// bounds (sky/sky_motion.h, generate/tables/sky_motion.inc) and the whole-day windows
 // (sky/any_time.h): the tool that measured them and the test that measures
 // them again use these same routines.
 #pragma once
