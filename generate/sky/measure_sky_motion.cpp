@@ -73,18 +73,10 @@ void part(int argc, char** argv) {
   sky::close_ephemeris();
 }
 
-// measure_sky_motion OUTPUT_FILE PART_FILE...
-void body(int argc, char** argv) {
-  const char* output_path = argv[1];
-  sky::EphemerisInfo info;
-  sky::open_ephemeris(sky::EphemerisChoice{}, info);
-  sky::Observer apparent, geometric;
-  geometric.geometric = true;
-
-  // The parts: the larger of each entry, and the days they cover.
-  zodiac::MotionBound bound[kav::kSlots] = {};
-  double first = 0, last = 0;
-  std::string variants;
+// The parts (argv[2..]): the larger of each entry, the days they cover and
+// the names of their variants.
+void read_parts(int argc, char** argv, zodiac::MotionBound (&bound)[kav::kSlots], double& first, double& last,
+                std::string& variants) {
   for (int a = 2; a < argc; ++a) {
     std::FILE* in = std::fopen(argv[a], "r");
     if (in == nullptr) io::fail_line(std::string("cannot read ") + argv[a]);
@@ -104,6 +96,19 @@ void body(int argc, char** argv) {
         }
     std::fclose(in);
   }
+}
+
+// measure_sky_motion OUTPUT_FILE PART_FILE...
+void body(int argc, char** argv) {
+  const char* output_path = argv[1];
+  sky::EphemerisInfo info;
+  sky::open_ephemeris(sky::EphemerisChoice{}, info);
+  sky::Observer apparent, geometric;
+  geometric.geometric = true;
+  zodiac::MotionBound bound[kav::kSlots] = {};
+  double first = 0, last = 0;
+  std::string variants;
+  read_parts(argc, argv, bound, first, last, variants);
 
   // Sample spans for the parallax and the motion within minutes.
   const double spans[2] = {calendar::calendar_to_jd(-3000, 1, 1), calendar::calendar_to_jd(1980, 1, 1)};
