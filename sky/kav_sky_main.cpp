@@ -18,6 +18,7 @@
 #include "sky/kav_sky_options.h"
 #include "sky/kav_sky_output.h"
 #include "sky/kav_sky_search.h"
+#include "sky/sky_estimate.h"
 #include "sky/sky_motion.h"
 #include "zodiac/csn.h"
 
@@ -54,6 +55,22 @@ void load_series(const std::string& file) {
   }
 }
 
+// Without the classic theory, the lunar series (--series, or SERIES85 beside
+// the horoscope), when there is one that reads, still gives the sky filter
+// its quick estimate of the Moon; else the filter computes the Moon.
+void load_series_for_the_filter(const Settings& s) {
+  namespace fs = std::filesystem;
+  const fs::path file =
+      !s.series_file.empty() ? fs::path(s.series_file) : fs::path(s.horoscope).parent_path() / "SERIES85";
+  if (!fs::is_regular_file(file)) return;
+  try {
+    ephemeris::open_lunar_series(file.string());
+    ephemeris::read_lunar_series(3);
+  } catch (const io::Stop&) {
+    ephemeris::lunar_series = ephemeris::LunarSeries{};  // no Moon estimate then
+  }
+}
+
 std::string degrees(double v) { return fmt::format("{:g}", v); }
 
 std::string values(const std::array<double, 7>& v) {
@@ -79,6 +96,7 @@ void prepare(const Settings& s, Prepared& run) {
   run.series = s.theory == Theory::Sky ? std::string() : find_series(s);
   c.classic = !run.series.empty();
   if (c.classic) load_series(run.series);
+  if (!c.classic) load_series_for_the_filter(s);
   if (c.sky) {
     sky::EphemerisChoice choice;
     if (s.moshier) choice.kind = sky::EphemerisKind::Moshier;
@@ -177,10 +195,12 @@ void run_search(const Settings& s) {
   prepare(s, run);
   c.first_jd0 = calendar::calendar_to_jd(s.from_year, 1, 1);
   c.last_jd0 = calendar::calendar_to_jd(s.to_year, 12, 31);
-  if (c.sky)
-    sky::require_covered(run.info, sky::tt_of_ut(c.delta_t, sky::ut_of_local_time(c.first_jd0, 0, 0, s.lon_deg)),
-                         sky::tt_of_ut(c.delta_t, sky::ut_of_local_time(c.last_jd0, 24, 0, s.lon_deg)),
-                         fmt::format("years {} to {}", s.from_year, s.to_year));
+  if (c.sky) {
+    const double first_tt = sky::tt_of_ut(c.delta_t, sky::ut_of_local_time(c.first_jd0, 0, 0, s.lon_deg));
+    const double last_tt = sky::tt_of_ut(c.delta_t, sky::ut_of_local_time(c.last_jd0, 24, 0, s.lon_deg));
+    sky::require_covered(run.info, first_tt, last_tt, fmt::format("years {} to {}", s.from_year, s.to_year));
+    c.sky_estimates = sky::estimates_apply(run.info, first_tt, last_tt);
+  }
   run.header.insert(run.header.begin() + 1,
                     {"horoscope", "horoscope",
                      fmt::format("{} (lower limits {}; upper limits {}; best points {}; {} of 7 best points given)",

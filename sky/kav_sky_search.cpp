@@ -9,6 +9,7 @@
 #include "common/constants.h"
 #include "ephemeris/geocentric.h"
 #include "sky/any_time.h"
+#include "sky/sky_estimate.h"
 #include "sky/sky_motion.h"
 #include "zodiac/check.h"
 #include "zodiac/day_filter.h"
@@ -217,6 +218,9 @@ void search(const Context& c, Sink& sink, bool every_day) {
       classic_filter.on = true;
     }
   }
+  sky::EstimateClock clock(c.delta_t);
+  sky::CenturyErrors errors;
+  const bool moon_estimate = c.sky_estimates && sky::moon_estimate_applies();
   double day = first_day;
   while (day <= last_day) {
     const double sky_next = c.sky ? sky_filter.next(day) : kNever;
@@ -229,16 +233,35 @@ void search(const Context& c, Sink& sink, bool every_day) {
     progress(day);
     bool may = false;
     if (sky_next == day) {
-      sky::SkyPositions pos;
-      sky::sky_positions(c.request,
-                         sky::tt_of_ut(c.delta_t, sky::ut_of_local_time(day - 0.5, c.hour, c.minute, c.lon_deg)),
-                         pos);
-      may = zodiac::may_fit(sky_filter.f, day, [&](std::int32_t slot) {
-        return pos.lon_deg[kav::kBodyOfSlot[slot - 1]] * kav::kDegToRad;
-      });
+      // The estimates at the instant's TT first, then the library, body by
+      // body, only for the bodies they cannot rule out.
+      const double ut = sky::ut_of_local_time(day - 0.5, c.hour, c.minute, c.lon_deg);
+      ephemeris::GeocentricDay g;
+      ephemeris::begin_day(g, clock.tt_of_ut(ut));
+      // The estimates' bounds of the instant's century.
+      if (c.sky_estimates && !(g.day >= errors.from_tt && g.day < errors.to_tt)) {
+        sky::century_errors(g.day, c.topocentric, moon_estimate, errors);
+        zodiac::set_estimate_error(sky_filter.f, errors.error_deg, 1.0, classic::kEstimateCost);
+      }
+      double tt = 0;  // the library's own, asked for when a body needs the library
+      may = zodiac::may_fit(
+          sky_filter.f, day, [&](std::int32_t slot) { return ephemeris::estimated_longitude(g, slot); },
+          [&](std::int32_t slot) {
+            if (tt == 0) tt = sky::tt_of_ut(c.delta_t, ut);
+            return sky::sky_longitude(c.request, tt, kav::kBodyOfSlot[slot - 1]) * kav::kDegToRad;
+          });
     }
     if (classic_next == day && !classic_filter.holds(day)) {
-      may = true;  // outside the span of the classic bounds: every date is examined
+      // Outside the span of the classic bounds: every date is tested, the
+      // bodies one by one to the first outside.
+      ephemeris::GeocentricDay g;
+      ephemeris::begin_day(g, day);
+      bool all = true;
+      for (int i = 0; i < kav::kSlots && all; ++i) {
+        const std::int32_t slot = kav::kClassicComputeOrder[i];
+        all = inside(c, slot, ephemeris::geocentric_longitude(g, slot).rad);
+      }
+      may = all || may;
     } else if (classic_next == day) {
       ephemeris::GeocentricDay g;
       ephemeris::begin_day(g, day);

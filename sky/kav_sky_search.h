@@ -22,6 +22,8 @@ struct Context {
   int hour = 12, minute = 0;          // local mean time
   double lon_deg = 0;                 // east longitude
   double first_jd0 = 0, last_jd0 = 0; // 0h of the first and last civil dates
+  // The sky filter tries the classic estimates first (sky/sky_estimate.h).
+  bool sky_estimates = false;
 };
 
 // Order verdicts as the CSV writes them, by irdX (-1, 0, 1, 11).

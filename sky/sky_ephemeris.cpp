@@ -1,6 +1,7 @@
 #include "sky/sky_ephemeris.h"
 
 #include <swephexp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fstream>
 
 #include "calendar/date.h"
@@ -32,8 +34,9 @@ constexpr int kSweBody[kav::kBodies] = {SE_SUN,     SE_MOON, SE_SATURN, SE_JUPIT
 constexpr std::int32_t kEphemerisBits = SEFLG_JPLEPH | SEFLG_SWIEPH | SEFLG_MOSEPH;
 constexpr std::int32_t kFrame = SEFLG_J2000 | SEFLG_NONUT;
 
-// The ephemeris bit of the open ephemeris (0 while none is open).
-std::int32_t g_ephemeris_flag = 0;
+// The ephemeris bit of the open ephemeris (0 while none is open), per thread
+// like the library's own state.
+thread_local std::int32_t g_ephemeris_flag = 0;
 
 // The library's messages may hold line breaks; a stop is one line.
 std::string one_line(const char* text) {
@@ -98,6 +101,64 @@ void current_files(double& first, double& last, std::string* planet = nullptr,
                 "; install the Debian package swe-data, or give their folder with --ephe-path");
 }
 
+// The files' names: a block of 600 years from century k (a multiple of 6),
+// e.g. sepl_18.se1 for the planets of 1800 to 2399, semom06.se1 for the Moon
+// of -600 to -1.
+std::string file_name(const char* kind, int k) {
+  return std::string(kind) + (k < 0 ? "m" : "_") + (std::abs(k) < 10 ? "0" : "") + std::to_string(std::abs(k)) +
+         ".se1";
+}
+
+// Is the file in one of the folders of the search path (separated by ':')?
+bool installed(const std::string& path, const std::string& name) {
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t end = path.find(':', from);
+    std::string dir = path.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    if (::access((dir + name).c_str(), R_OK) == 0) return true;
+    if (end == std::string::npos) return false;
+    from = end + 1;
+  }
+}
+
+// The unbroken run of blocks around J2000 whose planet and Moon files are
+// both installed, found by the files' names: only the files at its two ends
+// are opened (each costs the library a read of its header), to learn the
+// days they cover. first, last: the days the run covers (JD, TT); an end
+// whose files fail is left out. Returns false when one did.
+bool run_of_files(const EphemerisInfo& info, double& first, double& last) {
+  constexpr int kBlock = 6;        // centuries a file covers
+  constexpr int kJ2000Block = 18;  // the block of J2000 (1800 to 2399)
+  auto both = [&](int k) { return installed(info.searched, file_name("sepl", k)) && installed(info.searched, file_name("semo", k)); };
+  int low = kJ2000Block, high = kJ2000Block;
+  while (both(low - kBlock)) low -= kBlock;
+  while (both(high + kBlock)) high += kBlock;
+  // A day inside each end block (a block at the end of the ephemeris may
+  // hold only part of its years: the one side of it next to its neighbour).
+  auto jd_of_year = [](int year) { return 1721057.5 + 365.25 * year; };
+  char serr[AS_MAXCH];
+  double f, l;
+  bool ok = true;
+  first = info.file_first;
+  last = info.file_last;
+  if (low != kJ2000Block) {
+    if ((ok = probe(jd_of_year(100 * (low + kBlock)) - 30.0, SEFLG_SWIEPH, serr))) {
+      current_files(f, l);
+      first = std::min(first, f);
+    }
+  }
+  if (high != kJ2000Block) {
+    if (probe(jd_of_year(100 * high) + 30.0, SEFLG_SWIEPH, serr)) {
+      current_files(f, l);
+      last = std::max(last, l);
+    } else {
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 void open_files(const EphemerisChoice& choice, EphemerisInfo& info) {
   if (choice.folder.empty()) {
     const char* env = std::getenv("SE_EPHE_PATH");
@@ -114,29 +175,14 @@ void open_files(const EphemerisChoice& choice, EphemerisInfo& info) {
   current_files(info.file_first, info.file_last, &info.planet_file, &info.moon_file,
                 &info.de_number);
 
-  // Walk from file to file outwards until the run of installed files ends.
-  double first = info.file_first, last = info.file_last;
-  for (;;) {
-    if (!probe(first - 1.0, SEFLG_SWIEPH, serr)) break;
-    double f, l;
-    current_files(f, l);
-    if (!(f < first)) break;
-    first = f;
+  if (!run_of_files(info, info.first_tt, info.last_tt)) {
+    // Start afresh after a failed probe at an end.
+    swe_close();
+    swe_set_ephe_path(choice.folder.empty() ? nullptr : choice.folder.c_str());
+    if (!probe(kJ2000, SEFLG_SWIEPH, serr)) files_missing(info.searched, serr);
   }
-  for (;;) {
-    if (!probe(last + 1.0, SEFLG_SWIEPH, serr)) break;
-    double f, l;
-    current_files(f, l);
-    if (!(l > last)) break;
-    last = l;
-  }
-  info.first_tt = first + kEdgeMargin;
-  info.last_tt = last - kEdgeMargin;
-
-  // Start afresh after the failed probes at the ends.
-  swe_close();
-  swe_set_ephe_path(choice.folder.empty() ? nullptr : choice.folder.c_str());
-  if (!probe(kJ2000, SEFLG_SWIEPH, serr)) files_missing(info.searched, serr);
+  info.first_tt += kEdgeMargin;
+  info.last_tt -= kEdgeMargin;
 }
 
 // A JPL DE file: its first record holds three 84-character titles, 400
@@ -297,34 +343,54 @@ PositionRequest position_request(const EphemerisInfo& info, const Observer& obse
   return r;
 }
 
-void sky_positions(const PositionRequest& request, double jd_tt, SkyPositions& out) {
-  if (!(jd_tt >= request.first_tt && jd_tt <= request.last_tt)) {
-    io::fail_line("JD " + jd_text(jd_tt) + " (TT) is outside the ephemeris's coverage, JD " +
-                  jd_text(request.first_tt) + " (" + date_text(request.first_tt) + ") to JD " +
-                  jd_text(request.last_tt) + " (" + date_text(request.last_tt) + ")");
+namespace {
+
+[[noreturn]] void outside_coverage(const PositionRequest& request, double jd_tt) {
+  io::fail_line("JD " + jd_text(jd_tt) + " (TT) is outside the ephemeris's coverage, JD " +
+                jd_text(request.first_tt) + " (" + date_text(request.first_tt) + ") to JD " +
+                jd_text(request.last_tt) + " (" + date_text(request.last_tt) + ")");
+}
+
+// One body's longitude (degrees, [0, 360)) and speed (when asked for);
+// jd_tt and the request checked by the caller.
+double body_longitude(const PositionRequest& request, double jd_tt, int b, double* speed) {
+  char serr[AS_MAXCH];
+  double xx[6];
+  serr[0] = '\0';
+  const std::int32_t ret = swe_calc(jd_tt, kSweBody[b], request.flags, xx, serr);
+  if (ret < 0) {
+    io::fail_line(std::string("Swiss Ephemeris: ") + kav::kBodyName[b] + " at JD " + jd_text(jd_tt) +
+                  " (TT): " + one_line(serr));
   }
+  if ((ret & kEphemerisBits) != request.ephemeris_flag) {
+    io::fail_line(std::string("Swiss Ephemeris: ") + kav::kBodyName[b] + " at JD " + jd_text(jd_tt) +
+                  " (TT) not computed with the ephemeris opened: " + one_line(serr));
+  }
+  double lon = xx[0];
+  if (lon >= 360.0) lon -= 360.0;
+  if (lon < 0.0) lon += 360.0;
+  if (lon >= 360.0) lon = 0.0;  // a tiny negative angle rounds up to 360
+  if (speed != nullptr && (request.flags & SEFLG_SPEED)) *speed = xx[3];
+  return lon;
+}
+
+void check_request(const PositionRequest& request, double jd_tt) {
+  if (!(jd_tt >= request.first_tt && jd_tt <= request.last_tt)) outside_coverage(request, jd_tt);
   if (request.ephemeris_flag == 0 || request.ephemeris_flag != g_ephemeris_flag)
     io::fail_line("sky positions: the ephemeris is not open (a program fault)");
-  char serr[AS_MAXCH];
-  for (int b = 0; b < kav::kBodies; ++b) {
-    double xx[6];
-    serr[0] = '\0';
-    const std::int32_t ret = swe_calc(jd_tt, kSweBody[b], request.flags, xx, serr);
-    if (ret < 0) {
-      io::fail_line(std::string("Swiss Ephemeris: ") + kav::kBodyName[b] + " at JD " + jd_text(jd_tt) +
-                    " (TT): " + one_line(serr));
-    }
-    if ((ret & kEphemerisBits) != request.ephemeris_flag) {
-      io::fail_line(std::string("Swiss Ephemeris: ") + kav::kBodyName[b] + " at JD " + jd_text(jd_tt) +
-                    " (TT) not computed with the ephemeris opened: " + one_line(serr));
-    }
-    double lon = xx[0];
-    if (lon >= 360.0) lon -= 360.0;
-    if (lon < 0.0) lon += 360.0;
-    if (lon >= 360.0) lon = 0.0;  // a tiny negative angle rounds up to 360
-    out.lon_deg[b] = lon;
-    if (request.flags & SEFLG_SPEED) out.speed_deg_per_day[b] = xx[3];
-  }
+}
+
+}  // namespace
+
+void sky_positions(const PositionRequest& request, double jd_tt, SkyPositions& out) {
+  check_request(request, jd_tt);
+  for (int b = 0; b < kav::kBodies; ++b)
+    out.lon_deg[b] = body_longitude(request, jd_tt, b, &out.speed_deg_per_day[b]);
+}
+
+double sky_longitude(const PositionRequest& request, double jd_tt, int body) {
+  check_request(request, jd_tt);
+  return body_longitude(request, jd_tt, body, nullptr);
 }
 
 }  // namespace sky

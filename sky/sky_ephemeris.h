@@ -139,5 +139,8 @@ struct SkyPositions {
 // Raises when jd_tt is outside the coverage, on a library error, and when the
 // library answered with another ephemeris than the one opened.
 void sky_positions(const PositionRequest& request, double jd_tt, SkyPositions& out);
+// The same for one body (report order), degrees in [0, 360): the value
+// sky_positions gives it.
+double sky_longitude(const PositionRequest& request, double jd_tt, int body);
 
 }  // namespace sky

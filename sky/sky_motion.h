@@ -30,11 +30,17 @@ namespace sky {
 // kBackwardPerMinuteDeg (Body order), degrees.
 #include "generate/tables/sky_motion.inc"
 
-// Factor on the measured motions for the instants the measurement did not
-// see (off its 0h TT grid, one day plus the change of Delta T apart, at a
-// height), included in the bounds below: the program gives 1 as the margin
-// to start_filter and set_reach.
-inline constexpr double kOffGridFactor = 1.05;
+// Factor on the motions measured day by day for the instants the
+// measurement did not see (off its 0h TT grid, one day plus the change of
+// Delta T apart, at a height), included in the bounds below: the program
+// gives 1 as the margin to start_filter and set_reach. At other hours the
+// largest motions differ in the sixth digit (the test SkyMotion measures them
+// at other hours and from places); a place 9 km up sees 0.14 % more parallax.
+inline constexpr double kOffGridFactor = 1.01;
+
+// Factor on the rates a minute, which were measured on sample spans only
+// (two years at two epochs), for the epochs between.
+inline constexpr double kRateFactor = 1.05;
 
 // The Sun and the Moon never move back, seen from the centre or from a place
 // on the Earth: their slowest motions (about 0.95 and 11.7 degrees a day)
@@ -110,7 +116,7 @@ inline constexpr double max_rate_deg_per_minute(int body, bool forward) {
   const double day = forward ? m.forward[0] : m.backward[0];
   const double measured = forward ? kForwardPerMinuteDeg[body] : kBackwardPerMinuteDeg[body];
   constexpr double kTurnsPerDay = 2.0 * 3.141592653589793 * 1.0027379;  // sidereal
-  return std::max(measured, (day + kTurnsPerDay * kParallaxDeg[body]) / 1440.0) * kOffGridFactor;
+  return std::max(measured, (day + kTurnsPerDay * kParallaxDeg[body]) / 1440.0) * kRateFactor;
 }
 
 }  // namespace sky

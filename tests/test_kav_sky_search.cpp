@@ -202,10 +202,22 @@ TEST(KavSkySearch, FilteredSearchWritesWhatTheStraightforwardLoopWrites) {
   struct Span {
     int from, to;
     bool any_time;
+    bool topocentric = false;
+    const char* theory = "both";
+    bool series = true;  // SERIES85 beside the horoscope (without it, no estimate of the Moon)
   };
-  // Decades inside the classic bounds, across each of their ends, and whole days.
-  const Span spans[] = {{1900, 1930, false}, {1985, 2010, false}, {-3010, -2985, false},
-                        {-1200, -1180, false}, {500, 501, true}};
+  // Decades inside the classic bounds, across each of their ends, and whole
+  // days; the sky's estimates in their first century, across their last
+  // one's end, seen from a place, and without the Moon's.
+  const Span spans[] = {{1900, 1930, false},
+                        {1985, 2010, false},
+                        {-3010, -2985, false},
+                        {-1200, -1180, false},
+                        {500, 501, true},
+                        {-4990, -4975, false, true},
+                        {2985, 3010, false, false, "sky"},
+                        {-2000, -1999, true, true},
+                        {1700, 1715, false, true, "sky", false}};
   std::mt19937 rng(20261212);
   std::uniform_int_distribution<int> hour(0, 23), minute(0, 59);
   std::uniform_real_distribution<double> lon(-180, 180);
@@ -221,11 +233,17 @@ TEST(KavSkySearch, FilteredSearchWritesWhatTheStraightforwardLoopWrites) {
       std::snprintf(time, sizeof time, "%02d:%02d", hour(rng), minute(rng));
       std::vector<std::string> args = {"h.txt", "--from", std::to_string(s.from), "--to", std::to_string(s.to),
                                        "--time", time, "--lon", std::to_string(lon(rng)), "--tolerance",
-                                       tolerances[n % 3], "--csv", "o.csv", "--json", "o.json", "--quiet"};
+                                       tolerances[n % 3], "--theory", s.theory, "--csv", "o.csv", "--json",
+                                       "o.json", "--quiet"};
       if (s.any_time) args.push_back("--any-time");
+      if (s.topocentric) {
+        args.insert(args.end(), {"--lat", std::to_string(lon(rng) / 2), "--height", "800"});
+      }
       for (const TempDir* d : {&fast, &slow}) {
         testsupport::write_file(d->file("h.txt"), h);
-        ASSERT_TRUE(testsupport::place_real_series(d->path()));
+        if (s.series) {
+          ASSERT_TRUE(testsupport::place_real_series(d->path()));
+        }
       }
       const testsupport::ProcessResult a = kav_sky(args, fast.path());
       args.push_back("--every-day");

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "common/bodies.h"
+#include "common/constants.h"
+#include "ephemeris/geocentric.h"
 #include "generate/motion_measure.h"
 
 namespace sky {
@@ -71,6 +73,26 @@ void measure_parallax(const PositionRequest& geocentric, const PositionRequest& 
     sky_positions(topocentric, tt, t);
     for (int b = 0; b < kav::kBodies; ++b)
       max_difference[b] = std::max(max_difference[b], std::fabs(change(g.lon_deg[b], t.lon_deg[b])));
+  }
+}
+
+void measure_estimate_error(const PositionRequest* requests, int n_requests, double first_tt, double last_tt,
+                            double step_days, double (&max_error)[kav::kSlots]) {
+  SkyPositions pos;
+  const long steps = std::lround(std::floor((last_tt - first_tt) / step_days));
+  for (long k = 0; k <= steps; ++k) {
+    const double tt = first_tt + static_cast<double>(k) * step_days;
+    ephemeris::GeocentricDay g;
+    ephemeris::begin_day(g, tt);
+    double est[kav::kSlots];
+    for (int s = 0; s < kav::kSlots; ++s) est[s] = ephemeris::estimated_longitude(g, s + 1) * kav::kRadToDeg;
+    for (int r = 0; r < n_requests; ++r) {
+      sky_positions(requests[r], tt, pos);
+      for (int b = 0; b < kav::kBodies; ++b) {
+        const int s = kav::kSlotOfBody[b] - 1;
+        max_error[s] = std::max(max_error[s], std::fabs(change(est[s], pos.lon_deg[b])));
+      }
+    }
   }
 }
 

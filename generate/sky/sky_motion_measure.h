@@ -36,4 +36,12 @@ void measure_parallax(const PositionRequest& geocentric, const PositionRequest& 
                       double first_tt, double last_tt, double step_days,
                       std::array<double, kav::kBodies>& max_difference);
 
+// Largest distance (degrees, by slot) between the classic theory's quick
+// estimate (ephemeris::estimated_longitude at the instant taken as its day,
+// TT; the lunar series loaded) and the sky longitude by each of the
+// requests, at the instants first_tt, first_tt + step_days, ... <= last_tt
+// (JD, TT). Maxima only grow.
+void measure_estimate_error(const PositionRequest* requests, int n_requests, double first_tt, double last_tt,
+                            double step_days, double (&max_error)[kav::kSlots]);
+
 }  // namespace sky
