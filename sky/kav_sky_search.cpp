@@ -244,12 +244,18 @@ void search(const Context& c, Sink& sink, bool every_day) {
         zodiac::set_estimate_error(sky_filter.f, errors.error_deg, 1.0, classic::kEstimateCost);
       }
       double tt = 0;  // the library's own, asked for when a body needs the library
-      may = zodiac::may_fit(
-          sky_filter.f, day, [&](std::int32_t slot) { return ephemeris::estimated_longitude(g, slot); },
-          [&](std::int32_t slot) {
-            if (tt == 0) tt = sky::tt_of_ut(c.delta_t, ut);
-            return sky::sky_longitude(c.request, tt, kav::kBodyOfSlot[slot - 1]) * kav::kDegToRad;
-          });
+      auto estimate = [&](std::int32_t slot) { return ephemeris::estimated_longitude(g, slot); };
+      if (c.any_time && c.sky_estimates) {
+        // The window finder starts from the day's two ends: the exact
+        // longitudes at one instant would rarely rule out more than the
+        // estimates within a day's reach do, at the cost of the positions.
+        may = zodiac::estimates_may_fit(sky_filter.f, day, estimate);
+      } else {
+        may = zodiac::may_fit(sky_filter.f, day, estimate, [&](std::int32_t slot) {
+          if (tt == 0) tt = sky::tt_of_ut(c.delta_t, ut);
+          return sky::sky_longitude(c.request, tt, kav::kBodyOfSlot[slot - 1]) * kav::kDegToRad;
+        });
+      }
     }
     if (classic_next == day && !classic_filter.holds(day)) {
       // Outside the span of the classic bounds: every date is tested, the

@@ -123,16 +123,23 @@ bool may_fit(DayFilter& f, double day, Longitude&& longitude) {
   return true;
 }
 
-// The same, first by the bodies' estimates (estimate(slot), radians, asked
-// only for bodies that have one), then by their exact longitudes: a day on
-// which some estimate already says "outside" costs no exact longitude.
-template <class Estimate, class Longitude>
-bool may_fit(DayFilter& f, double day, Estimate&& estimate, Longitude&& longitude) {
+// May every body fit on `day` by the bodies' estimates (estimate(slot),
+// radians, asked only for bodies that have one)? For a caller whose own
+// examination of a day costs little more than the exact longitudes would.
+template <class Estimate>
+bool estimates_may_fit(DayFilter& f, double day, Estimate&& estimate) {
   for (int i = 0; i < f.count; ++i) {
     const std::int32_t slot = f.estimate_order[i];
     if (f.estimate_rad[slot - 1] >= 0 && !estimate_may_fit(f, slot, day, estimate(slot))) return false;
   }
-  return may_fit(f, day, longitude);
+  return true;
+}
+
+// The same, first by the estimates, then by the exact longitudes: a day on
+// which some estimate already says "outside" costs no exact longitude.
+template <class Estimate, class Longitude>
+bool may_fit(DayFilter& f, double day, Estimate&& estimate, Longitude&& longitude) {
+  return estimates_may_fit(f, day, estimate) && may_fit(f, day, longitude);
 }
 
 }  // namespace zodiac
