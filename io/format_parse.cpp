@@ -170,6 +170,8 @@ class Parser {
 // The fixed columns of the I and F fields; none with an A, whose width is
 // the variable's and whose variable sits among theirs.
 void compile_fields(Compiled& c) {
+  c.fields.reserve(static_cast<std::size_t>(std::count_if(
+      c.items.begin(), c.items.end(), [](const Item& it) { return it.op == Op::Int || it.op == Op::Real; })));
   std::uint32_t pos = 0;
   for (const Item& it : c.items) {
     if (it.op == Op::Chars) {
@@ -215,6 +217,7 @@ void compile_plan(Compiled& c) {
   const std::vector<Field>& fields = c.fields;
   if (fields.empty()) return;
   const std::uint32_t len = fields.back().end;
+  c.plan.reserve(fields.size());  // a step takes one field or more
   for (std::size_t k = 0; k < fields.size();) {
     const Field& fd = fields[k];
     const std::uint32_t w = fd.end - fd.pos;
