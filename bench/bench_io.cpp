@@ -205,7 +205,7 @@ BENCHMARK(BM_ListRealText);
 void BM_FormatCompile(benchmark::State& state) {
   for (auto _ : state) {
     io::Format f("(6X,F5.1,2X,F5.1,2X,F5.1,3X,F5.1,3X,F5.1,2X,F5.1,3X,F5.1)");
-    benchmark::DoNotOptimize(f.items().data());
+    benchmark::DoNotOptimize(f);
   }
 }
 BENCHMARK(BM_FormatCompile);

@@ -29,81 +29,32 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "io/list.h"
 
 namespace io {
 
+namespace formatted {
+struct Compiled;  // io/format_plan.h: the items, fields and reading plan
+struct Access;
+}  // namespace formatted
+
 class Format {
  public:
-  enum class Op : std::uint8_t { Skip, Text, Int, Real, Chars };
-  struct Item {
-    Op op;
-    int w = 0;       // Skip: columns; Int/Real/Chars: field width (Chars: 0 = variable's length)
-    int d = 0;       // Real: decimals
-    std::size_t text_pos = 0, text_len = 0;  // Text: slice of texts_
-    std::uint8_t mode = 0;  // Real: kLeadZero | kNearest
-  };
-  static constexpr std::uint8_t kLeadZero = 1, kNearest = 2;
-
   // Compiles the descriptor string; a malformed string is a program fault
   // (std::invalid_argument), found when the format is first built.
   explicit Format(std::string_view descriptors);
-
-  std::span<const Item> items() const { return items_; }
-  std::string_view text_of(const Item& it) const {
-    return std::string_view(texts_).substr(it.text_pos, it.text_len);
-  }
-
-  // The I and F fields at the columns they take when no comma cuts a field
-  // short: the reading walks these, and the items only for records that
-  // need the general rules. Empty for a format with an A descriptor.
-  struct Field {
-    std::uint32_t pos, end;  // first column, 0-based, and one past the last
-    int d;                   // F: decimals
-    Op op;                   // Int or Real
-    std::uint32_t run3 = 0;  // I3: I3 fields side by side from this one on, itself included
-  };
-  std::span<const Field> fields() const { return fields_; }
-
-  // The reading of a record whose fields all have the plain shape, compiled
-  // once per format: a run of I3 fields side by side five at a time, each
-  // five as one 16-byte word; an F field of at most 16 columns as the word
-  // that ends with it (Real8: at most 9 columns, 8 digits); any other field
-  // alone. Empty on targets without SSE2 and for formats whose fields end
-  // before column 16: the walk over fields() then does the same alone.
-  enum class StepKind : std::uint8_t { Single, Real8, Real16, Int3Run };
-  struct Step {
-    // Real8 and Real16, over the 16 columns that end with the field: the
-    // columns where a digit may stand; the first column of the whole-number
-    // part; its other columns; the columns taken as they are (before the
-    // field, the point); the decimals; the whole-number part moved one column
-    // right.
-    alignas(16) std::uint8_t mask[6][16];
-    std::uint32_t pos;    // Int3Run: first column; Real8/16: one past the last; Single: index in fields()
-    std::uint32_t var;    // index of the first variable
-    std::uint16_t n;      // Int3Run: fields; Real8/16: decimals
-    std::uint16_t whole;  // Real8/16: the whole-number part's columns as bits, bit 15 the last column
-    std::int16_t point;   // Real8/16: the point's column, from one past the last
-    StepKind kind;
-  };
-  std::span<const Step> plan() const { return plan_; }
-  // The record length the plan needs (the last field's end).
-  std::size_t plan_length() const { return plan_length_; }
-  std::size_t field_count() const { return fields_.size(); }
+  Format(const Format& other);
+  Format& operator=(const Format& other);
+  ~Format();
 
  private:
-  void compile_plan();
-
-  std::vector<Item> items_;  // groups and repeat counts expanded
-  std::string texts_;
-  std::vector<Field> fields_;
-  std::vector<Step> plan_;
-  std::size_t plan_length_ = 0;
+  friend struct formatted::Access;
+  std::unique_ptr<const formatted::Compiled> compiled_;
 };
 
 // A value to write: a 32-bit integer for I, a double for F.
