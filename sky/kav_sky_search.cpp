@@ -120,11 +120,80 @@ struct TheoryFilter {
   bool on = false;
   zodiac::DayFilter f;
   double first = 0, last = 0;  // days on which it holds
-  // The next day, from `day` on, that this theory may fit (kNever: never).
   bool holds(double day) const { return on && day >= first && day <= last; }
+  // The next day, from `day` on, that this theory may fit.
   double next(double day) const {
     if (!holds(day)) return day;
     return std::min(std::max(day, zodiac::next_candidate(f)), last + 1.0);
+  }
+};
+
+// The sky's filter: the motion bounds of the sky (sky_motion.h), then on a
+// date tested the classic estimates at the instant's TT (sky_estimate.h),
+// then the library, body by body, only for the bodies they cannot rule out.
+struct SkyFilter : TheoryFilter {
+  explicit SkyFilter(const Context& c) : clock(c.delta_t) {}
+  sky::EstimateClock clock;
+  sky::CenturyErrors errors;  // the estimates' bounds of the last century tested
+  bool moon_estimate = false;
+
+  void start(const Context& c, double first_day, double last_day) {
+    const double ones[kav::kSlots] = {1, 1, 1, 1, 1, 1, 1};
+    zodiac::MotionBound bounds[kav::kSlots];
+    double reach[kav::kSlots];
+    if (c.any_time)
+      sky::any_time_bounds(bounds, reach, c.topocentric);
+    else
+      sky::fixed_instant_bounds(bounds, c.topocentric);
+    // The bounds carry their margin already.
+    zodiac::start_filter(f, c.p, c.tolerance_rad, bounds, 1.0, ones, first_day);
+    if (c.any_time) zodiac::set_reach(f, reach, 1.0);
+    on = true;
+    first = first_day;
+    last = last_day;
+    moon_estimate = c.sky_estimates && sky::moon_estimate_applies();
+  }
+
+  bool may_fit(const Context& c, double day) {
+    const double ut = sky::ut_of_local_time(day - 0.5, c.hour, c.minute, c.lon_deg);
+    ephemeris::GeocentricDay g;
+    ephemeris::begin_day(g, clock.tt_of_ut(ut));
+    if (c.sky_estimates && !(g.day >= errors.from_tt && g.day < errors.to_tt)) {
+      sky::century_errors(g.day, c.topocentric, moon_estimate, errors);
+      zodiac::set_estimate_error(f, errors.error_deg, 1.0, classic::kEstimateCost);
+    }
+    auto estimate = [&](std::int32_t slot) { return ephemeris::estimated_longitude(g, slot); };
+    // The window finder of --any-time starts from the day's two ends: the
+    // exact longitudes at one instant would rarely rule out more than the
+    // estimates within a day's reach do, at the cost of the positions.
+    if (c.any_time && c.sky_estimates) return zodiac::estimates_may_fit(f, day, estimate);
+    double tt = 0;  // the library's own, asked for when a body needs the library
+    return zodiac::may_fit(f, day, estimate, [&](std::int32_t slot) {
+      if (tt == 0) tt = sky::tt_of_ut(c.delta_t, ut);
+      return sky::sky_longitude(c.request, tt, kav::kBodyOfSlot[slot - 1]) * kav::kDegToRad;
+    });
+  }
+};
+
+// The classic theory's filter (classic/filter.h) where its tables hold;
+// outside them every date is tested, the bodies one by one to the first
+// outside.
+struct ClassicFilter : TheoryFilter {
+  void start(const Context& c, double first_day, double last_day) {
+    first = std::max(first_day, classic::kFirstDay);
+    last = std::min(last_day, classic::kLastDay);
+    if (first > last) return;
+    classic::start(f, c.p, c.tolerance_rad, first);
+    on = true;
+  }
+
+  bool may_fit(const Context& c, double day) {
+    ephemeris::GeocentricDay g;
+    ephemeris::begin_day(g, day);
+    if (holds(day)) return classic::may_fit(f, g);
+    for (const std::int32_t slot : kav::kClassicComputeOrder)
+      if (!inside(c, slot, ephemeris::geocentric_longitude(g, slot).rad)) return false;
+    return true;
   }
 };
 
@@ -194,33 +263,10 @@ void search(const Context& c, Sink& sink, bool every_day) {
 
   // Each theory's filter passes over the days on which it certainly does not
   // fit; a date is examined when either theory may fit.
-  const double ones[kav::kSlots] = {1, 1, 1, 1, 1, 1, 1};
-  TheoryFilter sky_filter, classic_filter;
-  if (c.sky) {
-    zodiac::MotionBound bounds[kav::kSlots];
-    double reach[kav::kSlots];
-    if (c.any_time)
-      sky::any_time_bounds(bounds, reach, c.topocentric);
-    else
-      sky::fixed_instant_bounds(bounds, c.topocentric);
-    // The bounds carry their margin already.
-    zodiac::start_filter(sky_filter.f, c.p, c.tolerance_rad, bounds, 1.0, ones, first_day);
-    if (c.any_time) zodiac::set_reach(sky_filter.f, reach, 1.0);
-    sky_filter.on = true;
-    sky_filter.first = first_day;
-    sky_filter.last = last_day;
-  }
-  if (c.classic) {
-    classic_filter.first = std::max(first_day, classic::kFirstDay);
-    classic_filter.last = std::min(last_day, classic::kLastDay);
-    if (classic_filter.first <= classic_filter.last) {
-      classic::start(classic_filter.f, c.p, c.tolerance_rad, classic_filter.first);
-      classic_filter.on = true;
-    }
-  }
-  sky::EstimateClock clock(c.delta_t);
-  sky::CenturyErrors errors;
-  const bool moon_estimate = c.sky_estimates && sky::moon_estimate_applies();
+  SkyFilter sky_filter(c);
+  ClassicFilter classic_filter;
+  if (c.sky) sky_filter.start(c, first_day, last_day);
+  if (c.classic) classic_filter.start(c, first_day, last_day);
   double day = first_day;
   while (day <= last_day) {
     const double sky_next = c.sky ? sky_filter.next(day) : kNever;
@@ -231,48 +277,8 @@ void search(const Context& c, Sink& sink, bool every_day) {
       continue;
     }
     progress(day);
-    bool may = false;
-    if (sky_next == day) {
-      // The estimates at the instant's TT first, then the library, body by
-      // body, only for the bodies they cannot rule out.
-      const double ut = sky::ut_of_local_time(day - 0.5, c.hour, c.minute, c.lon_deg);
-      ephemeris::GeocentricDay g;
-      ephemeris::begin_day(g, clock.tt_of_ut(ut));
-      // The estimates' bounds of the instant's century.
-      if (c.sky_estimates && !(g.day >= errors.from_tt && g.day < errors.to_tt)) {
-        sky::century_errors(g.day, c.topocentric, moon_estimate, errors);
-        zodiac::set_estimate_error(sky_filter.f, errors.error_deg, 1.0, classic::kEstimateCost);
-      }
-      double tt = 0;  // the library's own, asked for when a body needs the library
-      auto estimate = [&](std::int32_t slot) { return ephemeris::estimated_longitude(g, slot); };
-      if (c.any_time && c.sky_estimates) {
-        // The window finder starts from the day's two ends: the exact
-        // longitudes at one instant would rarely rule out more than the
-        // estimates within a day's reach do, at the cost of the positions.
-        may = zodiac::estimates_may_fit(sky_filter.f, day, estimate);
-      } else {
-        may = zodiac::may_fit(sky_filter.f, day, estimate, [&](std::int32_t slot) {
-          if (tt == 0) tt = sky::tt_of_ut(c.delta_t, ut);
-          return sky::sky_longitude(c.request, tt, kav::kBodyOfSlot[slot - 1]) * kav::kDegToRad;
-        });
-      }
-    }
-    if (classic_next == day && !classic_filter.holds(day)) {
-      // Outside the span of the classic bounds: every date is tested, the
-      // bodies one by one to the first outside.
-      ephemeris::GeocentricDay g;
-      ephemeris::begin_day(g, day);
-      bool all = true;
-      for (int i = 0; i < kav::kSlots && all; ++i) {
-        const std::int32_t slot = kav::kClassicComputeOrder[i];
-        all = inside(c, slot, ephemeris::geocentric_longitude(g, slot).rad);
-      }
-      may = all || may;
-    } else if (classic_next == day) {
-      ephemeris::GeocentricDay g;
-      ephemeris::begin_day(g, day);
-      may = classic::may_fit(classic_filter.f, g) || may;
-    }
+    bool may = sky_next == day && sky_filter.may_fit(c, day);
+    may = (classic_next == day && classic_filter.may_fit(c, day)) || may;
     if (may && evaluate(c, day - 0.5, r)) sink.date(r);
     day += 1.0;
   }
