@@ -1,62 +1,51 @@
 #!/usr/bin/env bash
-# Whole-program timings of the real-sky search, with public tools only (GNU time),
-# side by side in one run:
-#  - kav_sky_straightforward: the seven bodies on every date of -3000..1999 with
-#    the same library, each tested against its stretch (what a user would
-#    script); its work does not depend on the horoscope, so it runs once, on
-#    examples/input.txt;
-#  - kav_sky over the same 50 centuries with both theories, on each horoscope of
-#    bench/horoscopes/ and on examples/input.txt, and with --any-time;
-# then the ratios (straightforward / kav_sky, --any-time / kav_sky) and peak memory.
-# Until the kav_sky target exists only the straightforward loop is timed;
-# KAV_SKY=PATH times that kav_sky instead of the one built here.
-# Usage: bench/run-sky-bench.sh [RUNS]   (median of RUNS runs, default 3)
+# Whole-program timings of the real-sky search, side by side in one run:
+# every run a process of its own, timed from its start to its end under
+# Google Benchmark (bench_whole_run), the peak memory by GNU time:
+#  - kav_sky over -3000..1999 with both theories, with --theory sky and with
+#    --any-time, on each horoscope of bench/horoscopes/ and on the example,
+#    against kavex built for 50 centuries on the same horoscope;
+#  - kav_sky_straightforward: the seven bodies on every date of -3000..1999
+#    with the same library, each tested against its stretch (what a user
+#    would script), once, on the example.
+# bench/count-sky-instructions.sh gives the same comparison in instructions.
+# Usage: bench/run-sky-bench.sh [RUNS]   (median of RUNS repetitions, default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-3}"
+bash scripts/setup-debian.sh bench
 b="$PWD/build-bench-sky"
-cmake -S . -B "$b" -DCMAKE_BUILD_TYPE=Release -DKAV_BUILD_BENCH=ON -DKAV_BUILD_TESTS=OFF >/dev/null
-targets="kav_sky_straightforward series85"
-if cmake --build "$b" --target help | grep -w kav_sky >/dev/null; then
-  targets="$targets kav_sky"
-fi
-cmake --build "$b" -j2 --target $targets >/dev/null
-kav_sky="${KAV_SKY:-$(find "$b" -type f -name kav_sky -perm -u+x | head -n 1)}"
+cmake -S . -B "$b" -DCMAKE_BUILD_TYPE=Release -DKAV_BUILD_BENCH=ON -DKAV_BUILD_TESTS=OFF \
+      -DKAV_SEARCH_SPAN=50 >/dev/null
+cmake --build "$b" -j2 --target kav_sky kavex kav_sky_straightforward bench_whole_run series85 >/dev/null
+harness="$b/bench/bench_whole_run"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cp "$b/SERIES85" "$work/SERIES85"   # the classic theory reads it from the working folder,
-                                    # beside the horoscope (copied there too)
+cp "$b/SERIES85" "$work/SERIES85"   # beside the horoscope, for both programs
 
-# median wall seconds of a command run in $work: median_time CMD...
-# (the peak memory of the last run, in KB, is left in $work/peak)
-median_time() {
-  local times=()
-  for _ in $(seq "$runs"); do
-    ( cd "$work" && /usr/bin/time -f "%e %M" -o "$work/t" "$@" >"$work/console.txt" )
-    times+=("$(cut -d' ' -f1 "$work/t")")
-    cut -d' ' -f2 "$work/t" >"$work/peak"
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+# Median wall seconds over RUNS repetitions: run_time CMD...  (run in $work)
+run_time() {
+  "$harness" --benchmark_repetitions="$runs" --benchmark_min_time=0.1 \
+             --benchmark_report_aggregates_only=true --benchmark_format=csv "$work" "$@" 2>/dev/null |
+    awk -F, '/manual_time_median/ {printf "%.4f\n", $3 / 1000; found = 1} END {exit !found}'
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}'; }
+peak_kb() { (cd "$work" && /usr/bin/time -f "%M" -o "$work/t" "$@" >/dev/null) && cat "$work/t"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
 
-straight="$(median_time "$b/bench/kav_sky_straightforward" "$PWD/examples/input.txt" -3000 1999)"
-printf 'straightforward loop, -3000..1999: %ss, peak %s KB (%s)\n' "$straight" "$(cat "$work/peak")" \
-       "$(cat "$work/console.txt")"
-if [ -z "$kav_sky" ]; then
-  echo "kav_sky is not built here yet: only the straightforward loop was timed"
-  exit 0
-fi
-
-printf '%-26s %9s %9s %9s %10s %9s %9s\n' horoscope kav_sky "peak KB" any-time "peak KB" "straight/" "any/"
-for h in bench/horoscopes/*.txt examples/input.txt; do
-  f="$work/$(basename "$h")"
-  cp "$h" "$f"
-  fast="$(median_time "$kav_sky" "$f" --from -3000 --to 1999 --theory both --quiet)"
-  kb="$(cat "$work/peak")"
-  any="$(median_time "$kav_sky" "$f" --from -3000 --to 1999 --theory both --quiet --any-time)"
-  kb_any="$(cat "$work/peak")"
-  printf '%-26s %8ss %9s %8ss %10s %8sx %8sx\n' "$(basename "$h" .txt)" "$fast" "$kb" "$any" "$kb_any" \
-         "$(ratio "$straight" "$fast")" "$(ratio "$any" "$fast")"
+printf '%-24s %9s %9s %6s %9s %6s %9s %6s %8s\n' horoscope kavex-50 kav_sky x "sky only" x any-time "any/" "peak KB"
+for h in examples/input.txt bench/horoscopes/one-constellation.txt bench/horoscopes/moon-two-constellations.txt \
+         bench/horoscopes/five-unknown.txt; do
+  cp "$h" "$work/input.txt"
+  k="$(run_time "$b/search/kavex")"
+  both="$(run_time "$b/sky/kav_sky" input.txt --quiet)"
+  sky="$(run_time "$b/sky/kav_sky" input.txt --quiet --theory sky)"
+  any="$(run_time "$b/sky/kav_sky" input.txt --quiet --any-time)"
+  kb="$(peak_kb "$b/sky/kav_sky" input.txt --quiet --any-time)"
+  printf '%-24s %8ss %8ss %6s %8ss %6s %8ss %6s %8s\n' "$(basename "$h" .txt)" "$k" "$both" "$(ratio "$both" "$k")" \
+         "$sky" "$(ratio "$sky" "$k")" "$any" "$(ratio "$any" "$both")" "$kb"
 done
+cp examples/input.txt "$work/input.txt"
+straight="$(run_time "$b/bench/kav_sky_straightforward" input.txt -3000 1999)"
+both="$(run_time "$b/sky/kav_sky" input.txt --quiet)"
+printf 'straightforward loop on the example: %ss, %s times kav_sky\n' "$straight" "$(ratio "$straight" "$both")"
