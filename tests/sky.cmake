@@ -10,6 +10,7 @@ kav_test(test_sky_ephemeris SOURCES test_sky_ephemeris.cpp LIBS kav_sky_core ${K
 target_include_directories(test_sky_ephemeris PRIVATE ${KAV_ERFA_INCLUDE})
 kav_test(test_sky_motion SOURCES test_sky_motion.cpp LIBS kav_sky_measure)
 kav_test(test_sky_any_time SOURCES test_sky_any_time.cpp LIBS kav_sky_core)
+kav_test(test_sky_zodiacs SOURCES test_sky_zodiacs.cpp LIBS kav_sky_core)
 if(TARGET kav_sky)
   kav_test(test_kav_sky_program SOURCES test_kav_sky_program.cpp LIBS kav_sky_app)
   add_dependencies(test_kav_sky_program kav_sky)
