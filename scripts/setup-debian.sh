@@ -8,9 +8,9 @@
 # Without apt-get (not Debian) it only names the packages and goes on.
 set -euo pipefail
 
-# The libraries of the lunar ephemeris, command line, JSON and text
-# formatting are configured with every build.
-libs=(libswe-dev swe-data libcli11-dev nlohmann-json3-dev libfmt-dev)
+# The libraries of the lunar ephemeris, command line, JSON, text formatting
+# and the readable horoscope (TOML) are configured with every build.
+libs=(libswe-dev swe-data libcli11-dev nlohmann-json3-dev libfmt-dev libtomlplusplus-dev)
 packages_of() {
   case "$1" in
     build)    echo g++ cmake make "${libs[@]}" ;;
