@@ -8,15 +8,16 @@
 # Without apt-get (not Debian) it only names the packages and goes on.
 set -euo pipefail
 
-# The libraries of the lunar ephemeris, command line, JSON and text
-# formatting are configured with every build.
-libs=(libswe-dev swe-data libcli11-dev nlohmann-json3-dev libfmt-dev)
+# The libraries of the lunar ephemeris, command line, JSON, text formatting
+# and the readable horoscope (TOML) are configured with every build.
+libs=(libswe-dev swe-data libcli11-dev nlohmann-json3-dev libfmt-dev libtomlplusplus-dev)
 packages_of() {
   case "$1" in
     build)    echo g++ cmake make "${libs[@]}" ;;
-    # ERFA: an independent implementation the sky tests compare with.
-    tests)    echo g++ cmake make "${libs[@]}" libgtest-dev liberfa-dev ;;
-    sanitize) echo g++ cmake make "${libs[@]}" libgtest-dev liberfa-dev ;;
+    # ERFA: an independent implementation the sky tests compare with;
+    # rsvg-convert renders kav_sky's chart in a test.
+    tests)    echo g++ cmake make "${libs[@]}" libgtest-dev liberfa-dev librsvg2-bin ;;
+    sanitize) echo g++ cmake make "${libs[@]}" libgtest-dev liberfa-dev librsvg2-bin ;;
     # clang-rt: the libFuzzer and sanitizer runtimes of that clang (below).
     fuzz)     echo clang clang-rt cmake make "${libs[@]}" ;;
     bench)    echo g++ cmake make "${libs[@]}" libgtest-dev libbenchmark-dev liberfa-dev time ;;

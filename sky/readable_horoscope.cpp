@@ -1,0 +1,573 @@
+#include "sky/readable_horoscope.h"
+
+#include <fmt/core.h>
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "common/constants.h"
+#include "io/stop.h"
+#include "zodiac/angle-csn.h"
+
+namespace sky {
+namespace {
+
+constexpr std::string_view kTopKeys = "title, zodiac, zodiac_user, stretch, best, either";
+constexpr std::string_view kBodies = "sun, moon, saturn, jupiter, mars, venus, mercury";
+constexpr std::string_view kValueForms =
+    "a sign (\"Capricorn\", \"Cap\"), a sign with degrees 0 to 30 (\"Capricorn 10-20\", \"Capricorn 15\"), "
+    "a range in the zodiac's units (\"300-330\", \"350-10\"), a number, or \"?\"";
+
+// The file's name and the one way its faults are reported.
+struct Source {
+  std::string_view name;
+  [[noreturn]] void fail(std::int64_t line, std::string_view key, const std::string& what) const {
+    io::fail_line(fmt::format("{}: line {}: {}: {}", name, line, key, what));
+  }
+};
+
+std::int64_t line_of(const toml::node& n) { return static_cast<std::int64_t>(n.source().begin.line); }
+std::int64_t line_of(const toml::key& k) { return static_cast<std::int64_t>(k.source().begin.line); }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+int body_of_name(std::string_view name) {
+  for (int b = 0; b < kav::kBodies; ++b)
+    if (name == kav::kBodyName[b]) return b;
+  return -1;
+}
+
+const char* node_type_text(const toml::node& n) {
+  switch (n.type()) {
+    case toml::node_type::table: return "a table";
+    case toml::node_type::array: return "a list";
+    case toml::node_type::string: return "a string";
+    case toml::node_type::integer: return "an integer";
+    case toml::node_type::floating_point: return "a number";
+    case toml::node_type::boolean: return "true or false";
+    default: return "a date or time";
+  }
+}
+
+// One value's text being read: where it stands, for the messages.
+struct ValueText {
+  const Source& src;
+  std::int64_t line;
+  std::string key;
+  std::string_view text;
+  [[noreturn]] void fail(const std::string& what) const { src.fail(line, key, what); }
+};
+
+// A plain decimal number (digits, at most one point), no sign or exponent.
+double number(const ValueText& v, std::string_view s) {
+  const bool plain = !s.empty() && std::count(s.begin(), s.end(), '.') <= 1 &&
+                     std::all_of(s.begin(), s.end(), [](char c) { return is_digit(c) || c == '.'; }) &&
+                     s != ".";
+  double x = 0;
+  if (plain) {
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), x);
+    if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return x;
+  }
+  v.fail(fmt::format("'{}' in \"{}\" is not a number: expected {}", s, v.text, kValueForms));
+}
+
+// "a-b" (a dash or an en dash between) or "a": the two ends, or one.
+bool split_range(std::string_view s, std::string_view& a, std::string_view& b) {
+  std::size_t at = s.find('-'), len = 1;
+  if (at == std::string_view::npos) {
+    at = s.find("\u2013");
+    len = 3;
+  }
+  if (at == std::string_view::npos) {
+    a = trim(s);
+    return false;
+  }
+  a = trim(s.substr(0, at));
+  b = trim(s.substr(at + len));
+  return true;
+}
+
+double wrap(double x, double turn) { return x >= turn ? x - turn : x; }
+
+// Degrees inside sign k: "10-20" or "15".
+Reading inside_sign(const ValueText& v, const Zodiac& z, int k, std::string_view degrees) {
+  if (z.kind == ZodiacKind::Scale)
+    v.fail(fmt::format("\"{}\": the scale has no degrees inside a constellation: give scale values 0 to 12 "
+                       "(\"10.4-10.9\") or the constellation's name alone", v.text));
+  std::string_view a, b;
+  const bool range = split_range(degrees, a, b);
+  auto degree = [&](std::string_view s) {
+    const double d = number(v, s);
+    if (d > 30.0)
+      v.fail(fmt::format("{} is outside 0-30 in \"{}\": degrees inside a sign run from 0 to 30", s, v.text));
+    return d;
+  };
+  Reading r;
+  const double lo = degree(a);
+  r.lower = 30.0 * k + lo;
+  if (!range) {
+    r.kind = StretchKind::Point;
+    r.upper = r.lower;
+    return r;
+  }
+  const double hi = degree(b);
+  if (!(hi > lo))
+    v.fail(fmt::format("\"{}\": degrees inside a sign run from the lower to the higher (one degree for a "
+                       "point; a range such as \"350-10\" goes through 0)", v.text));
+  r.kind = StretchKind::Arc;
+  r.upper = wrap(30.0 * k + hi, 360.0);
+  return r;
+}
+
+// "300-330", "350-10" or "315.5" in the zodiac's units.
+Reading in_units(const ValueText& v, const Zodiac& z, std::string_view s) {
+  const double turn = units_per_turn(z);
+  std::string_view a, b;
+  const bool range = split_range(s, a, b);
+  auto value = [&](std::string_view t) {
+    const double x = number(v, t);
+    if (x > turn)
+      v.fail(fmt::format("{} is outside 0-{} in \"{}\"{}", t, turn, v.text,
+                         z.kind == ZodiacKind::Scale ? " (scale values)" : " (degrees)"));
+    return wrap(x, turn);
+  };
+  Reading r;
+  r.lower = value(a);
+  r.upper = range ? value(b) : r.lower;
+  r.kind = range ? StretchKind::Arc : StretchKind::Point;
+  if (range && r.upper == r.lower)
+    v.fail(fmt::format("\"{}\": the ends of a range must differ (one number for a point, \"?\" for a body "
+                       "not given)", v.text));
+  return r;
+}
+
+// One reading written as a string.
+Reading reading_of_text(const ValueText& v, const Zodiac& z) {
+  const std::string_view s = trim(v.text);
+  if (s == "?") return Reading{StretchKind::NotGiven, 0, 0, std::string(s)};
+  Reading r;
+  if (const std::size_t comma = s.find(','); comma != std::string_view::npos) {
+    if (comma > 0 && comma + 1 < s.size() && is_digit(s[comma - 1]) && is_digit(s[comma + 1]))
+      v.fail(fmt::format("decimal comma in \"{}\": write a decimal point", v.text));
+    v.fail(fmt::format("a comma in \"{}\": write alternative readings as a list, [\"Leo\", \"Virgo\"]", v.text));
+  }
+  if (s.empty()) v.fail(fmt::format("an empty value: expected {}", kValueForms));
+  if (is_letter(s.front())) {
+    std::size_t end = 0;
+    while (end < s.size() && is_letter(s[end])) ++end;
+    const std::string_view name = s.substr(0, end), rest = trim(s.substr(end));
+    const int k = sign_of_name(name);
+    if (k < 0)
+      v.fail(fmt::format("unknown sign '{}' in \"{}\": expected Aries, Taurus, Gemini, Cancer, Leo, Virgo, "
+                         "Libra, Scorpio, Sagittarius, Capricorn, Aquarius, Pisces or three letters (Cap)",
+                         name, v.text));
+    if (rest.empty()) {
+      r.kind = StretchKind::Arc;
+      sign_range(z, k, r.lower, r.upper);
+      r.upper = wrap(r.upper, units_per_turn(z));
+    } else {
+      r = inside_sign(v, z, k, rest);
+    }
+  } else {
+    r = in_units(v, z, s);
+  }
+  r.text = std::string(s);
+  return r;
+}
+
+// A reading written as a TOML string or number.
+Reading reading_of_node(const Source& src, const std::string& key, const toml::node& n, const Zodiac& z) {
+  const ValueText v{src, line_of(n), key, {}};
+  if (const auto* s = n.as_string()) {
+    const ValueText sv{src, line_of(n), key, s->get()};
+    return reading_of_text(sv, z);
+  }
+  if (n.is_integer() || n.is_floating_point()) {
+    const double x = n.is_integer() ? static_cast<double>(n.as_integer()->get()) : n.as_floating_point()->get();
+    const double turn = units_per_turn(z);
+    if (!std::isfinite(x) || x < 0.0 || x > turn)
+      v.fail(fmt::format("{} is outside 0-{}: a point in the zodiac's units", fmt::format("{}", x), turn));
+    Reading r;
+    r.kind = StretchKind::Point;
+    r.lower = r.upper = wrap(x, turn);
+    r.text = fmt::format("{}", x);
+    return r;
+  }
+  v.fail(fmt::format("{} where a reading was expected: {}", node_type_text(n), kValueForms));
+}
+
+// The readings of a [stretch] value: one, or a non-empty list.
+std::vector<Reading> readings_of_node(const Source& src, const std::string& key, const toml::node& n,
+                                      const Zodiac& z) {
+  std::vector<Reading> out;
+  if (const auto* list = n.as_array()) {
+    if (list->empty()) src.fail(line_of(n), key, "an empty list: give at least one reading, \"?\" if none");
+    for (const toml::node& item : *list) out.push_back(reading_of_node(src, key, item, z));
+  } else {
+    out.push_back(reading_of_node(src, key, n, z));
+  }
+  return out;
+}
+
+bool same_reading(const Reading& a, const Reading& b) {
+  return a.kind == b.kind && (a.kind == StretchKind::NotGiven || (a.lower == b.lower && a.upper == b.upper));
+}
+
+void read_zodiac(const Source& src, const toml::table& top, Zodiac& z) {
+  const toml::node* n = top.get("zodiac");
+  const toml::node* user = top.get("zodiac_user");
+  if (n) {
+    const auto* s = n->as_string();
+    if (!s) src.fail(line_of(*n), "zodiac", fmt::format("{}: expected a name, one of {}", node_type_text(*n),
+                                                        zodiac_names_text()));
+    if (!find_zodiac(s->get(), z))
+      src.fail(line_of(*n), "zodiac",
+               fmt::format("unknown zodiac '{}': expected one of {}", s->get(), zodiac_names_text()));
+  }
+  if (z.kind != ZodiacKind::User) {
+    if (user) src.fail(line_of(*user), "zodiac_user", "a [zodiac_user] table needs zodiac = \"user\"");
+    return;
+  }
+  const auto* t = user ? user->as_table() : nullptr;
+  if (!t)
+    src.fail(line_of(*n), "zodiac",
+             "zodiac = \"user\" needs a [zodiac_user] table with offset_deg, at_year and rate_deg_per_year");
+  struct Field {
+    const char* name;
+    double* to;
+    double limit;
+  } fields[] = {{"offset_deg", &z.user_offset_deg, 360.0},
+                {"at_year", &z.user_at_year, 20000.0},
+                {"rate_deg_per_year", &z.user_rate_deg_per_year, 1.0}};
+  for (auto&& [k, v] : *t)
+    if (std::none_of(std::begin(fields), std::end(fields), [&](const Field& f) { return k.str() == f.name; }))
+      src.fail(line_of(k), fmt::format("zodiac_user.{}", k.str()),
+               "unknown key: expected offset_deg, at_year, rate_deg_per_year");
+  for (const Field& f : fields) {
+    const toml::node* v = t->get(f.name);
+    const std::string key = fmt::format("zodiac_user.{}", f.name);
+    if (!v) src.fail(line_of(*user), key, "missing: the user's zodiac needs offset_deg, at_year and rate_deg_per_year");
+    const std::optional<double> x = v->value<double>();
+    if (!x || !std::isfinite(*x) || std::fabs(*x) > f.limit)
+      src.fail(line_of(*v), key, fmt::format("expected a number between -{} and {}", f.limit, f.limit));
+    *f.to = *x;
+  }
+}
+
+// Which line and key each body was given on (0: not yet).
+struct Given {
+  std::array<std::int64_t, kav::kBodies> line{};
+  std::array<std::string, kav::kBodies> where;
+};
+
+int body_key(const Source& src, const toml::key& k, std::string_view table) {
+  const int b = body_of_name(k.str());
+  if (b < 0)
+    src.fail(line_of(k), fmt::format("{}.{}", table, k.str()), fmt::format("unknown body: expected {}", kBodies));
+  return b;
+}
+
+void read_stretch(const Source& src, const toml::table& top, ReadableHoroscope& h, Given& given) {
+  const toml::node* n = top.get("stretch");
+  if (!n) src.fail(1, "stretch", fmt::format("no [stretch] table: every body must be given ({})", kBodies));
+  const auto* t = n->as_table();
+  if (!t) src.fail(line_of(*n), "stretch", "expected a table [stretch] with a value for every body");
+  for (auto&& [k, v] : *t) {
+    const int b = body_key(src, k, "stretch");
+    const std::string key = fmt::format("stretch.{}", k.str());
+    h.readings[b] = readings_of_node(src, key, v, h.zodiac);
+    given.line[b] = line_of(k);
+    given.where[b] = key;
+  }
+}
+
+// One [[either]] table: its bodies take its readings in every order.
+struct Either {
+  std::vector<int> bodies;
+  std::vector<Reading> readings;  // distinct
+  std::vector<int> cls;           // per reading given: its index in `readings`
+  std::int64_t line = 0;
+};
+
+std::vector<Either> read_either(const Source& src, const toml::table& top, ReadableHoroscope& h, Given& given) {
+  std::vector<Either> out;
+  const toml::node* n = top.get("either");
+  if (!n) return out;
+  const auto* list = n->as_array();
+  if (!list || !list->is_array_of_tables())
+    src.fail(line_of(*n), "either", "expected [[either]] tables, each with bodies = [...] and readings = [...]");
+  for (const toml::node& item : *list) {
+    const toml::table& t = *item.as_table();
+    Either e;
+    e.line = line_of(item);
+    for (auto&& [k, v] : t)
+      if (k.str() != "bodies" && k.str() != "readings")
+        src.fail(line_of(k), fmt::format("either.{}", k.str()), "unknown key: expected bodies and readings");
+    const toml::node* bodies = t.get("bodies");
+    const toml::node* readings = t.get("readings");
+    const auto* bl = bodies ? bodies->as_array() : nullptr;
+    const auto* rl = readings ? readings->as_array() : nullptr;
+    if (!bl || bl->size() < 2)
+      src.fail(bodies ? line_of(*bodies) : e.line, "either.bodies", "expected a list of two bodies or more");
+    if (!rl || rl->size() != bl->size())
+      src.fail(readings ? line_of(*readings) : e.line, "either.readings",
+               fmt::format("expected a list of {} readings, one for each body", bl->size()));
+    for (const toml::node& bn : *bl) {
+      const auto* s = bn.as_string();
+      const int b = s ? body_of_name(s->get()) : -1;
+      if (b < 0) src.fail(line_of(bn), "either.bodies", fmt::format("unknown body: expected {}", kBodies));
+      if (given.line[b] != 0)
+        src.fail(line_of(bn), "either.bodies",
+                 fmt::format("{} is given twice: in {} (line {}) and here", kav::kBodyName[b], given.where[b],
+                             given.line[b]));
+      given.line[b] = line_of(bn);
+      given.where[b] = "[[either]]";
+      e.bodies.push_back(b);
+    }
+    for (const toml::node& rn : *rl) {
+      const Reading r = reading_of_node(src, "either.readings", rn, h.zodiac);
+      std::size_t c = 0;
+      while (c < e.readings.size() && !same_reading(e.readings[c], r)) ++c;
+      if (c == e.readings.size()) e.readings.push_back(r);
+      e.cls.push_back(static_cast<int>(c));
+    }
+    for (int b : e.bodies) h.readings[b] = e.readings;
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+void read_best(const Source& src, const toml::table& top, ReadableHoroscope& h) {
+  const toml::node* n = top.get("best");
+  if (!n) return;
+  const auto* t = n->as_table();
+  if (!t) src.fail(line_of(*n), "best", "expected a table [best] of best points");
+  for (auto&& [k, v] : *t) {
+    const int b = body_key(src, k, "best");
+    const std::string key = fmt::format("best.{}", k.str());
+    const Reading r = reading_of_node(src, key, v, h.zodiac);
+    if (r.kind == StretchKind::Arc)
+      src.fail(line_of(v), key,
+               fmt::format("\"{}\" is a stretch: a best point is one place (\"Capricorn 20\", a number, or \"?\")",
+                           r.text));
+    h.best[b].given = r.kind == StretchKind::Point;
+    h.best[b].value = r.lower;
+    h.best[b].text = r.text;
+  }
+}
+
+// n! / (m1! m2! ...): the distinct orders of a group's readings.
+double distinct_orders(const Either& e) {
+  double count = 1;
+  std::vector<int> seen(e.readings.size(), 0);
+  for (std::size_t i = 0; i < e.cls.size(); ++i) count = count * static_cast<double>(i + 1) / ++seen[e.cls[i]];
+  return count;
+}
+
+// Every variant: the bodies' own readings and the [[either]] orders, the
+// earlier body varying slower.
+void make_variants(const Source& src, ReadableHoroscope& h, const std::vector<Either>& groups,
+                   const Given& given) {
+  // A factor is one body with its own readings, or one group.
+  struct Factor {
+    int first_body;
+    int group;  // -1: the body's own readings
+  };
+  std::vector<Factor> factors;
+  std::vector<bool> in_group(kav::kBodies, false);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (int b : groups[g].bodies) in_group[b] = true;
+    factors.push_back({*std::min_element(groups[g].bodies.begin(), groups[g].bodies.end()), static_cast<int>(g)});
+  }
+  double count = 1;
+  for (int b = 0; b < kav::kBodies; ++b) {
+    if (in_group[b]) continue;
+    factors.push_back({b, -1});
+  }
+  std::sort(factors.begin(), factors.end(), [](const Factor& a, const Factor& b) { return a.first_body < b.first_body; });
+  // Each factor's choices: per choice, the reading of each body it sets.
+  std::vector<std::vector<std::vector<std::pair<int, int>>>> choices;
+  for (const Factor& f : factors) {
+    count *= f.group < 0 ? static_cast<double>(h.readings[f.first_body].size()) : distinct_orders(groups[f.group]);
+    if (count > kMaxVariants) {
+      const int b = f.first_body;
+      src.fail(given.line[b], f.group < 0 ? given.where[b] : "either",
+               fmt::format("the readings give {} variants or more; at most {} are searched in one run: "
+                           "leave out the least likely readings", count, kMaxVariants));
+    }
+    std::vector<std::vector<std::pair<int, int>>> list;
+    if (f.group < 0) {
+      for (int i = 0; i < static_cast<int>(h.readings[f.first_body].size()); ++i) list.push_back({{f.first_body, i}});
+    } else {
+      const Either& e = groups[f.group];
+      std::vector<int> order = e.cls;
+      std::sort(order.begin(), order.end());
+      do {
+        std::vector<std::pair<int, int>> set;
+        for (std::size_t i = 0; i < e.bodies.size(); ++i) set.push_back({e.bodies[i], order[i]});
+        list.push_back(set);
+      } while (std::next_permutation(order.begin(), order.end()));
+    }
+    choices.push_back(std::move(list));
+  }
+  std::vector<std::size_t> at(choices.size(), 0);
+  for (;;) {
+    Variant v;
+    for (std::size_t f = 0; f < choices.size(); ++f)
+      for (auto [b, i] : choices[f][at[f]]) v.choice[b] = i;
+    h.variants.push_back(v);
+    std::size_t f = choices.size();
+    while (f > 0 && ++at[f - 1] == choices[f - 1].size()) at[--f] = 0;
+    if (f == 0) break;
+  }
+  if (h.variants.size() == 1) return;
+  for (Variant& v : h.variants)
+    for (int b = 0; b < kav::kBodies; ++b)
+      if (h.readings[b].size() > 1)
+        v.label += fmt::format("{}{}={}", v.label.empty() ? "" : ";", kav::kBodyName[b], h.readings[b][v.choice[b]].text);
+}
+
+// A TOML syntax error as one line; a decimal comma and a key given twice in
+// plain words.
+[[noreturn]] void syntax_error(const Source& src, std::string_view text, const toml::parse_error& e) {
+  const auto line = static_cast<std::int64_t>(e.source().begin.line);
+  const auto column = static_cast<std::int64_t>(e.source().begin.column);
+  std::string_view row = text;
+  for (std::int64_t i = 1; i < line; ++i) {
+    const std::size_t nl = row.find('\n');
+    row = nl == std::string_view::npos ? std::string_view{} : row.substr(nl + 1);
+  }
+  row = row.substr(0, row.find('\n'));
+  const std::size_t eq = row.find('=');
+  const std::string_view key = eq == std::string_view::npos ? std::string_view{} : trim(row.substr(0, eq));
+  const std::string_view description = e.description();
+  for (std::size_t c = row.find(','); eq != std::string_view::npos && c != std::string_view::npos; c = row.find(',', c + 1))
+    if (c > eq && c + 1 < row.size() && is_digit(row[c - 1]) && is_digit(row[c + 1]))
+      src.fail(line, key, "decimal comma in a number: write a decimal point");
+  if (description.find("cannot redefine existing") != std::string_view::npos) {
+    const std::size_t q = description.find('\'');
+    const std::string_view what = q == std::string_view::npos ? description : description.substr(q);
+    src.fail(line, key.empty() ? trim(row) : key, fmt::format("{} is given twice: each key once", what));
+  }
+  const bool in_string = description.find("while parsing string") != std::string_view::npos;
+  io::fail_line(fmt::format("{}: line {}, column {}: TOML syntax error: {}{}", src.name, line, column, description,
+                            in_string ? " (a string must close with \" on its line)" : ""));
+}
+
+}  // namespace
+
+void parse_readable_horoscope(std::string_view text, std::string_view name, ReadableHoroscope& h) {
+  h = ReadableHoroscope{};
+  const Source src{name};
+  toml::table top;
+  try {
+    top = toml::parse(text, name);
+  } catch (const toml::parse_error& e) {
+    syntax_error(src, text, e);
+  }
+  for (auto&& [k, v] : top) {
+    const std::string_view key = k.str();
+    if (key != "title" && key != "zodiac" && key != "zodiac_user" && key != "stretch" && key != "best" &&
+        key != "either")
+      src.fail(line_of(k), key, fmt::format("unknown key: expected {}", kTopKeys));
+  }
+  if (const toml::node* t = top.get("title")) {
+    if (!t->is_string()) src.fail(line_of(*t), "title", fmt::format("{}: expected a string", node_type_text(*t)));
+    h.title = t->as_string()->get();
+  }
+  read_zodiac(src, top, h.zodiac);
+  Given given;
+  read_stretch(src, top, h, given);
+  const std::vector<Either> groups = read_either(src, top, h, given);
+  const std::int64_t stretch_line = line_of(*top.get("stretch"));
+  for (int b = 0; b < kav::kBodies; ++b)
+    if (given.line[b] == 0)
+      src.fail(stretch_line, "stretch",
+               fmt::format("{} is missing: every body must be given (\"?\" when the text does not give it)",
+                           kav::kBodyName[b]));
+  read_best(src, top, h);
+  make_variants(src, h, groups, given);
+}
+
+void read_readable_horoscope(const std::string& path, ReadableHoroscope& h) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) io::fail_line(fmt::format("cannot read the horoscope {}: {}", path, std::strerror(errno)));
+  std::ostringstream all;
+  all << in.rdbuf();
+  if (in.bad()) io::fail_line(fmt::format("cannot read the horoscope {}: {}", path, std::strerror(errno)));
+  parse_readable_horoscope(all.str(), path, h);
+}
+
+HoroscopeLayout detect_layout(std::string_view text) {
+  bool after_marker = false, toml_line = false;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = trim(text.substr(0, nl));
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    if (!line.empty() && line.back() == '\r') line = trim(line.substr(0, line.size() - 1));
+    if (line.empty()) continue;
+    if (line.front() == '#') {
+      after_marker = true;
+      continue;
+    }
+    const char c = line.front();
+    if (after_marker && (is_digit(c) || c == '.' || c == '+' || c == '-') && line.find('=') == std::string_view::npos)
+      return HoroscopeLayout::Input;
+    after_marker = false;
+    const std::size_t eq = line.find('=');
+    if (c == '[' || (eq != std::string_view::npos && eq > 0)) toml_line = true;
+  }
+  return toml_line ? HoroscopeLayout::Toml : HoroscopeLayout::Input;
+}
+
+J2000Stretch j2000_stretch(const Zodiac& z, const Reading& r, double jd_tt) {
+  J2000Stretch s;
+  s.kind = r.kind;
+  if (r.kind == StretchKind::NotGiven) return s;
+  auto radians = [&](double value) {
+    if (z.kind == ZodiacKind::Scale) {
+      double x = value;  // longitude_of_cs reduces its argument in place
+      return zodiac::longitude_of_cs(x);
+    }
+    return to_j2000_deg(z, value, jd_tt) * kav::kDegToRad;
+  };
+  s.lower_rad = radians(r.lower);
+  s.upper_rad = r.kind == StretchKind::Point ? std::nextafter(s.lower_rad, 10.0) : radians(r.upper);
+  return s;
+}
+
+void prepare_variant(const ReadableHoroscope& h, const Variant& v, double jd_tt, zodiac::Prepared& p) {
+  p = zodiac::Prepared{};
+  for (int b = 0; b < kav::kBodies; ++b) {
+    const int slot = kav::kSlotOfBody[b] - 1;
+    const J2000Stretch s = j2000_stretch(h.zodiac, h.readings[b][v.choice[b]], jd_tt);
+    p.lower_rad[slot] = s.lower_rad;
+    p.upper_rad[slot] = s.upper_rad;
+    if (!h.best[b].given) {
+      p.iund[slot] = 1;
+      ++p.undetermined;
+      continue;
+    }
+    double best = h.best[b].value;
+    p.best_deg[slot] = h.zodiac.kind == ZodiacKind::Scale ? zodiac::longitude_of_cs(best) * kav::kRadToDeg
+                                                          : to_j2000_deg(h.zodiac, best, jd_tt);
+  }
+  zodiac::prepare_order(p);
+}
+
+}  // namespace sky

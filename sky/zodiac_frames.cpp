@@ -1,0 +1,251 @@
+#include "sky/zodiac_frames.h"
+
+#include <swephexp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "common/constants.h"
+#include "io/stop.h"
+#include "zodiac/angle-csn.h"
+#include "zodiac/csn.h"
+
+namespace sky {
+namespace {
+
+constexpr double kJulianYear = 365.25;
+
+// clang-format off
+constexpr ZodiacInfo kZodiacs[] = {
+    {"scale", ZodiacKind::Scale, -1,
+     "the constellation scale: twelve unequal constellations on the J2000 ecliptic, values 0 to 12",
+     "the classic programs' boundaries (zodiac/csn.cpp)"},
+    {"j2000", ZodiacKind::J2000, -1,
+     "degrees on the mean ecliptic of J2000 from its mean equinox (the positions' frame)",
+     "the ephemeris's own frame"},
+    {"tropical", ZodiacKind::Tropical, -1,
+     "twelve equal signs from the mean equinox of date, without nutation",
+     "the library's precession (Vondrak, Capitaine and Wallace 2011)"},
+    {"babylonian-huber", ZodiacKind::Sidereal, SE_SIDM_BABYL_HUBER,
+     "Babylonian sidereal zodiac after P. Huber",
+     "P. Huber, Centaurus 5 (1958) 192-208; library mode SE_SIDM_BABYL_HUBER"},
+    {"babylonian-britton", ZodiacKind::Sidereal, SE_SIDM_BABYL_BRITTON,
+     "Babylonian sidereal zodiac after J. P. Britton",
+     "J. P. Britton, Arch. Hist. Exact Sci. 64 (2010) 617-663; library mode SE_SIDM_BABYL_BRITTON"},
+    {"babylonian-kugler1", ZodiacKind::Sidereal, SE_SIDM_BABYL_KUGLER1,
+     "Babylonian sidereal zodiac, F. X. Kugler's first group of star positions",
+     "F. X. Kugler, after R. Mercier (1976-77); library mode SE_SIDM_BABYL_KUGLER1"},
+    {"babylonian-kugler2", ZodiacKind::Sidereal, SE_SIDM_BABYL_KUGLER2,
+     "Babylonian sidereal zodiac, F. X. Kugler's second group of star positions",
+     "F. X. Kugler, after R. Mercier (1976-77); library mode SE_SIDM_BABYL_KUGLER2"},
+    {"babylonian-kugler3", ZodiacKind::Sidereal, SE_SIDM_BABYL_KUGLER3,
+     "Babylonian sidereal zodiac, F. X. Kugler's third group of star positions",
+     "F. X. Kugler, after R. Mercier (1976-77); library mode SE_SIDM_BABYL_KUGLER3"},
+    {"babylonian-eta-piscium", ZodiacKind::Sidereal, SE_SIDM_BABYL_ETPSC,
+     "Babylonian sidereal zodiac from the point culminating with eta Piscium",
+     "R. Mercier (1977); library mode SE_SIDM_BABYL_ETPSC"},
+    {"babylonian-aldebaran", ZodiacKind::Sidereal, SE_SIDM_ALDEBARAN_15TAU,
+     "sidereal zodiac with Aldebaran at 15 Taurus",
+     "after D. Bradley, as C. Fagan reports; library mode SE_SIDM_ALDEBARAN_15TAU"},
+    {"lahiri", ZodiacKind::Sidereal, SE_SIDM_LAHIRI,
+     "Indian sidereal zodiac with Spica (Citra) near 180 degrees, India's standard",
+     "Indian Calendar Reform Committee (1955), Indian Astronomical Ephemeris 1985; library mode SE_SIDM_LAHIRI"},
+    {"fagan-bradley", ZodiacKind::Sidereal, SE_SIDM_FAGAN_BRADLEY,
+     "western sidereal zodiac with Spica near 29 Virgo",
+     "C. Fagan and D. Bradley (about 1950); library mode SE_SIDM_FAGAN_BRADLEY"},
+    {"user", ZodiacKind::User, -1,
+     "a sidereal zodiac of your own: its offset from the tropical zodiac at a year and its rate per year",
+     "the horoscope's [zodiac_user] table"},
+};
+// clang-format on
+
+// (-180, 180]
+double half_turn(double deg) {
+  double d = std::fmod(deg, 360.0);
+  if (d > 180.0) d -= 360.0;
+  if (d <= -180.0) d += 360.0;
+  return d;
+}
+
+// [0, 360)
+double turn(double deg) {
+  double d = std::fmod(deg, 360.0);
+  if (d < 0.0) d += 360.0;
+  if (d >= 360.0) d = 0.0;  // a tiny negative angle rounds up to 360
+  return d;
+}
+
+// The library's mean ayanamsa of a mode at jd_tt, degrees (tropical minus sidereal).
+double ayanamsa_deg(int mode, double jd_tt) {
+  swe_set_sid_mode(mode, 0, 0);
+  double aya = 0;
+  char serr[AS_MAXCH];
+  serr[0] = '\0';
+  if (swe_get_ayanamsa_ex(jd_tt, SEFLG_SWIEPH | SEFLG_NONUT, &aya, serr) < 0) {
+    char jd[40];
+    std::snprintf(jd, sizeof jd, "%.1f", jd_tt);
+    io::fail_line(std::string("Swiss Ephemeris: the offset of sidereal mode ") + std::to_string(mode) +
+                  " at JD " + jd + " (TT): " + serr);
+  }
+  return aya;
+}
+
+double user_offset_deg(const Zodiac& z, double jd_tt) {
+  const double year = 2000.0 + (jd_tt - kav::kJ2000) / kJulianYear;
+  return z.user_offset_deg + z.user_rate_deg_per_year * (year - z.user_at_year);
+}
+
+// Lower-case ASCII copy.
+std::string lower(std::string_view s) {
+  std::string t(s);
+  for (char& c : t)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return t;
+}
+
+}  // namespace
+
+const std::array<std::string_view, 12> kSignName = {"Aries", "Taurus",  "Gemini",      "Cancer",
+                                                    "Leo",   "Virgo",   "Libra",       "Scorpio",
+                                                    "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+
+// The largest gaps measured (Sun 0.0255, Moon 0.2265 seen from latitude
+// 60, Saturn 0.0590, Jupiter 0.0737, Mars 0.2418, Venus 0.3080, Mercury
+// 0.1700, all near the ends of the coverage) with a fifth more.
+const std::array<double, 7> kFrameGapDeg = {0.031, 0.272, 0.071, 0.089, 0.291, 0.370, 0.205};
+
+std::span<const ZodiacInfo> named_zodiacs() { return kZodiacs; }
+
+bool find_zodiac(std::string_view name, Zodiac& z) {
+  for (const ZodiacInfo& info : kZodiacs) {
+    if (info.name != name) continue;
+    z = Zodiac{};
+    z.kind = info.kind;
+    z.sid_mode = info.sid_mode;
+    return true;
+  }
+  return false;
+}
+
+std::string_view zodiac_name(const Zodiac& z) {
+  for (const ZodiacInfo& info : kZodiacs)
+    if (info.kind == z.kind && (z.kind != ZodiacKind::Sidereal || info.sid_mode == z.sid_mode))
+      return info.name;
+  return "?";
+}
+
+std::string zodiac_names_text() {
+  std::string s;
+  for (const ZodiacInfo& info : kZodiacs) {
+    if (!s.empty()) s += ", ";
+    s += info.name;
+  }
+  return s;
+}
+
+bool of_date(const Zodiac& z) { return z.kind != ZodiacKind::Scale && z.kind != ZodiacKind::J2000; }
+
+double units_per_turn(const Zodiac& z) { return z.kind == ZodiacKind::Scale ? 12.0 : 360.0; }
+
+int sign_of_name(std::string_view name) {
+  // Full names (the constellations' Latin forms too), then abbreviations:
+  // the first three letters, and the IAU's constellation abbreviations.
+  static constexpr std::string_view kOther[12] = {"", "", "", "", "", "", "", "scorpius", "",
+                                                  "capricornus", "", ""};
+  static constexpr std::string_view kIau[12] = {"ari", "tau", "gem", "cnc", "leo", "vir",
+                                                "lib", "sco", "sgr", "cap", "aqr", "psc"};
+  const std::string n = lower(name);
+  if (n.empty()) return -1;
+  for (int k = 0; k < 12; ++k) {
+    const std::string full = lower(kSignName[k]);
+    if (n == full || n == kOther[k] || n == kIau[k] || (n.size() == 3 && full.compare(0, 3, n) == 0))
+      return k;
+  }
+  return -1;
+}
+
+void sign_range(const Zodiac& z, int k, double& lower_value, double& upper_value) {
+  const double width = units_per_turn(z) / 12.0;
+  lower_value = k * width;
+  upper_value = (k + 1) * width;
+}
+
+double zodiac_offset_deg(const Zodiac& z, double jd_tt) {
+  switch (z.kind) {
+    case ZodiacKind::Scale:
+    case ZodiacKind::J2000:
+      return half_turn(ayanamsa_deg(SE_SIDM_J2000, jd_tt));
+    case ZodiacKind::Tropical:
+      return 0.0;
+    case ZodiacKind::Sidereal:
+      return half_turn(ayanamsa_deg(z.sid_mode, jd_tt));
+    case ZodiacKind::User:
+      return half_turn(user_offset_deg(z, jd_tt));
+  }
+  return 0.0;
+}
+
+double shift_to_j2000_deg(const Zodiac& z, double jd_tt) {
+  if (!of_date(z)) return 0.0;
+  const double own = z.kind == ZodiacKind::Sidereal ? ayanamsa_deg(z.sid_mode, jd_tt)
+                     : z.kind == ZodiacKind::User   ? user_offset_deg(z, jd_tt)
+                                                    : 0.0;
+  return half_turn(own - ayanamsa_deg(SE_SIDM_J2000, jd_tt));
+}
+
+double to_j2000_deg(const Zodiac& z, double frame_deg, double jd_tt) {
+  return turn(frame_deg + shift_to_j2000_deg(z, jd_tt));
+}
+
+double from_j2000_deg(const Zodiac& z, double j2000_deg, double jd_tt) {
+  return turn(j2000_deg - shift_to_j2000_deg(z, jd_tt));
+}
+
+double frame_deg_of_value(const Zodiac& z, double value) {
+  if (z.kind != ZodiacKind::Scale) return turn(value);
+  double x = value;  // longitude_of_cs reduces its argument in place
+  return turn(zodiac::longitude_of_cs(x) * kav::kRadToDeg);
+}
+
+double value_of_frame_deg(const Zodiac& z, double frame_deg) {
+  if (z.kind != ZodiacKind::Scale) return turn(frame_deg);
+  double lon = turn(frame_deg);  // cs_of_longitude normalises in place
+  return zodiac::cs_of_longitude(lon);
+}
+
+PositionRequest zodiac_request(const Zodiac& z, const PositionRequest& j2000) {
+  PositionRequest r = j2000;
+  if (!of_date(z)) return r;
+  r.flags = (r.flags & ~SEFLG_J2000) | SEFLG_NONUT;
+  if (z.kind == ZodiacKind::Sidereal) r.flags |= SEFLG_SIDEREAL;
+  return r;
+}
+
+void zodiac_positions(const Zodiac& z, const PositionRequest& request, double jd_tt,
+                      SkyPositions& out) {
+  if (z.kind == ZodiacKind::Sidereal) swe_set_sid_mode(z.sid_mode, 0, 0);
+  sky_positions(request, jd_tt, out);
+  if (z.kind != ZodiacKind::User) return;
+  const double offset = user_offset_deg(z, jd_tt);
+  for (double& lon : out.lon_deg) lon = turn(lon - offset);
+  if (request.flags & SEFLG_SPEED)
+    for (double& v : out.speed_deg_per_day) v -= z.user_rate_deg_per_year / kJulianYear;
+}
+
+double shift_rate_bound_deg_per_day(const Zodiac& z, double first_tt, double last_tt) {
+  if (!of_date(z)) return 0.0;
+  constexpr double kStep = 10 * kJulianYear;
+  double largest = 0;
+  double t = first_tt, before = shift_to_j2000_deg(z, t);
+  while (t < last_tt) {
+    const double next = std::min(t + kStep, last_tt);
+    const double now = shift_to_j2000_deg(z, next);
+    largest = std::max(largest, std::fabs(half_turn(now - before)) / (next - t));
+    t = next;
+    before = now;
+  }
+  return largest * 1.02 + 1e-9;
+}
+
+}  // namespace sky
