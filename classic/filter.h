@@ -59,7 +59,10 @@ bool lunar_tables_apply();
 // first_day on (holds(first_day); the caller stops at kLastDay at the
 // latest): the bounds, the estimates' errors and costs, and the Moon left out
 // with a lunar series other than the tables'. tolerance: radians.
-void start(zodiac::DayFilter& f, const zodiac::Prepared& p, double tolerance, double first_day);
+// drift_deg_per_day: for stretches that move against the J2000 ecliptic at
+// up to that rate (a zodiac of date), added to the motion bounds.
+void start(zodiac::DayFilter& f, const zodiac::Prepared& p, double tolerance, double first_day,
+           double drift_deg_per_day = 0);
 
 // May every body fit on g's day (a day the filter was started for)? First by
 // the estimates, then by the exact longitudes, which g keeps for the day's

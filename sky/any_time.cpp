@@ -31,19 +31,22 @@ enum class Span { Inside, Outside, Open };
 struct Scan {
   const zodiac::Prepared* p;
   double tolerance;
+  const Zodiac* zodiac;
   const PositionRequest* request;
   const DeltaT* delta_t;
   double day_start;
+  bool first_only;  // stop at the end of the first window
   zodiac::Stretch stretch[kav::kBodies];
   bool tested[kav::kBodies];  // whole-circle stretches always hold
   double forward[kav::kBodies], backward[kav::kBodies];  // radians a minute
   long evaluations = 0;
-  bool found = false, done = false;
-  int first = 0, last = 0;
+  bool open = false, done = false;  // a window is open; nothing more is wanted
+  int count = 0;                    // windows seen
+  int first[Windows::kMax] = {}, last[Windows::kMax] = {};
 
   void evaluate(int minute, Sample& s) {
     SkyPositions pos;
-    sky_positions(*request, tt_of_ut(*delta_t, day_start + minute / 1440.0), pos);
+    zodiac_positions(*zodiac, *request, tt_of_ut(*delta_t, day_start + minute / 1440.0), pos);
     ++evaluations;
     s.minute = minute;
     s.all = true;
@@ -56,15 +59,19 @@ struct Scan {
     }
   }
 
-  // Minutes lo .. hi all fit or all do not.
+  // Minutes lo .. hi all fit or all do not; they come in order.
   void record(int lo, int hi, bool fits) {
     if (lo > hi || done) return;
     if (fits) {
-      if (!found) first = lo;
-      found = true;
-      last = hi;
-    } else if (found) {
-      done = true;
+      if (!open) {
+        if (count < Windows::kMax) first[count] = lo;
+        ++count;
+        open = true;
+      }
+      if (count <= Windows::kMax) last[count - 1] = hi;
+    } else if (open) {
+      open = false;
+      done = first_only;
     }
   }
 
@@ -135,24 +142,23 @@ struct Scan {
 
 }  // namespace
 
-Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const PositionRequest& request,
-                      const DeltaT& delta_t, double day_start_ut, double day_end_ut, long* evaluations) {
-  Scan scan{&p, tolerance_rad, &request, &delta_t, day_start_ut, {}, {}, {}, {}};
-  Window w;
+namespace {
+
+// The scan of a day from its two ends (see fitting_window).
+void scan_day(Scan& scan, double day_end_ut) {
+  const zodiac::Prepared& p = *scan.p;
   for (int b = 0; b < kav::kBodies; ++b) {
     const int slot = kav::kSlotOfBody[b] - 1;
-    scan.stretch[b] = zodiac::widened_stretch(p.lower_rad[slot], p.upper_rad[slot], tolerance_rad);
-    if (scan.stretch[b].empty) return w;
+    scan.stretch[b] = zodiac::widened_stretch(p.lower_rad[slot], p.upper_rad[slot], scan.tolerance);
+    if (scan.stretch[b].empty) return;
     scan.tested[b] = !scan.stretch[b].whole;
     scan.forward[b] = max_rate_deg_per_minute(b, true) * kav::kDegToRad;
     scan.backward[b] = max_rate_deg_per_minute(b, false) * kav::kDegToRad;
   }
-  const int minutes = static_cast<int>(std::lround((day_end_ut - day_start_ut) * 1440.0));
+  const int minutes = static_cast<int>(std::lround((day_end_ut - scan.day_start) * 1440.0));
   if (std::none_of(scan.tested, scan.tested + kav::kBodies, [](bool t) { return t; })) {
-    w.found = true;  // every stretch the whole circle: all day, no position needed
-    w.first_ut = day_start_ut;
-    w.last_ut = day_start_ut + minutes / 1440.0;
-    return w;
+    scan.record(0, minutes, true);  // every stretch the whole circle: all day, no position needed
+    return;
   }
   Sample start, end;
   scan.evaluate(0, start);
@@ -161,11 +167,36 @@ Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const Pos
     scan.evaluate(minutes, end);
     scan.visit(start, end, 0);
   }
+}
+
+}  // namespace
+
+Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const PositionRequest& request,
+                      const DeltaT& delta_t, double day_start_ut, double day_end_ut, long* evaluations) {
+  const Zodiac j2000{ZodiacKind::J2000};
+  Scan scan{&p, tolerance_rad, &j2000, &request, &delta_t, day_start_ut, true, {}, {}, {}, {}};
+  scan_day(scan, day_end_ut);
   if (evaluations != nullptr) *evaluations += scan.evaluations;
-  if (!scan.found) return w;
+  Window w;
+  if (scan.count == 0) return w;
   w.found = true;
-  w.first_ut = day_start_ut + scan.first / 1440.0;
-  w.last_ut = day_start_ut + scan.last / 1440.0;
+  w.first_ut = day_start_ut + scan.first[0] / 1440.0;
+  w.last_ut = day_start_ut + scan.last[0] / 1440.0;
+  return w;
+}
+
+Windows fitting_windows(const zodiac::Prepared& p, double tolerance_rad, const Zodiac& zodiac,
+                        const PositionRequest& request, const DeltaT& delta_t, double day_start_ut,
+                        double day_end_ut, long* evaluations) {
+  Scan scan{&p, tolerance_rad, &zodiac, &request, &delta_t, day_start_ut, false, {}, {}, {}, {}};
+  scan_day(scan, day_end_ut);
+  if (evaluations != nullptr) *evaluations += scan.evaluations;
+  Windows w;
+  w.count = scan.count;
+  for (int i = 0; i < std::min(scan.count, Windows::kMax); ++i) {
+    w.first_ut[i] = day_start_ut + scan.first[i] / 1440.0;
+    w.last_ut[i] = day_start_ut + scan.last[i] / 1440.0;
+  }
   return w;
 }
 

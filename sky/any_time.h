@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sky/sky_ephemeris.h"
+#include "sky/zodiac_frames.h"
 #include "zodiac/verdict.h"
 
 namespace sky {
@@ -38,5 +39,18 @@ struct Window {
 Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const PositionRequest& request,
                       const DeltaT& delta_t, double day_start_ut, double day_end_ut,
                       long* evaluations = nullptr);
+
+// Every window of the day, in order: the same scan over the whole day, with
+// the positions in a zodiac's frame (zodiac_positions with a request from
+// zodiac_request; the fixed frames are J2000's); the stretches of p in that
+// frame. At most kMax are kept; `count` counts them all.
+struct Windows {
+  static constexpr int kMax = 8;
+  int count = 0;
+  double first_ut[kMax] = {}, last_ut[kMax] = {};
+};
+Windows fitting_windows(const zodiac::Prepared& p, double tolerance_rad, const Zodiac& zodiac,
+                        const PositionRequest& request, const DeltaT& delta_t, double day_start_ut,
+                        double day_end_ut, long* evaluations = nullptr);
 
 }  // namespace sky

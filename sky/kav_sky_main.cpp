@@ -114,6 +114,7 @@ void prepare(const Settings& s, Prepared& run) {
     obs.lat_deg = s.lat_deg.value_or(0);
     obs.height_m = s.height_m;
     c.request = sky::position_request(run.info, obs);
+    set_frame(c);
     c.topocentric = obs.topocentric;
     c.delta_t.fixed = s.delta_t_s.has_value();
     c.delta_t.fixed_seconds = s.delta_t_s.value_or(0);
@@ -191,7 +192,8 @@ void run_search(const Settings& s) {
   const Horoscope& as_read = hs;
   Prepared run;
   Context& c = run.c;
-  prepare_horoscope(hs, c.p);
+  c.variants.resize(1);
+  prepare_horoscope(hs, c.variants[0].p);
   prepare(s, run);
   c.first_jd0 = calendar::calendar_to_jd(s.from_year, 1, 1);
   c.last_jd0 = calendar::calendar_to_jd(s.to_year, 12, 31);

@@ -238,8 +238,8 @@ void Outputs::finish() {
   fmt::print("  fit by the classic theory:  {}\n", count(classic, classic_fits_));
   fmt::print("  fit by both:                {}\n", count(sky && classic, both_fit_));
   fmt::print("  closest to the best points ({} positions):\n", sky ? "sky" : "classic");
-  if (c_.p.ipr == 0) fmt::print("    none: no best point is given\n");
-  if (c_.p.ipr != 0 && closest_count_ == 0) fmt::print("    none: no date listed\n");
+  if (c_.variants[0].p.ipr == 0) fmt::print("    none: no best point is given\n");
+  if (c_.variants[0].p.ipr != 0 && closest_count_ == 0) fmt::print("    none: no date listed\n");
   for (int i = 0; i < closest_count_; ++i) {
     const DateRecord& r = closest_[i];
     fmt::print("    {:<12} avg {:>6}  {:<12} sky {:<1} classic {:<1}\n", date_text(r.year, r.month, r.day),

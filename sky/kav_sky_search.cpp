@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
-#include "calendar/date.h"
 #include "classic/filter.h"
 #include "common/constants.h"
 #include "ephemeris/geocentric.h"
-#include "sky/any_time.h"
+#include "sky/kav_sky_frame.h"
+#include "sky/kav_sky_judge.h"
 #include "sky/sky_estimate.h"
 #include "sky/sky_motion.h"
 #include "zodiac/check.h"
@@ -17,105 +19,86 @@
 namespace kavsky {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kNever = std::numeric_limits<double>::infinity();
+constexpr double kUnknown = -1.0;  // a longitude not computed yet
 
-bool inside(const Context& c, int slot, double lon_rad) {
-  double lower = c.p.lower_rad[slot - 1], upper = c.p.upper_rad[slot - 1];
-  return zodiac::arc_contains(lon_rad, lower, upper, c.tolerance_rad) == 1;
+// Radians in [0, 2 pi) of a longitude less a shift (degrees).
+double less_shift(double rad, double shift_deg) {
+  double a = std::fmod(rad - shift_deg * kav::kDegToRad, kav::kTwoPi);
+  if (a < 0) a += kav::kTwoPi;
+  return a >= kav::kTwoPi ? 0.0 : a;
 }
 
-// One theory's seven longitudes on a date, and whether all are inside.
-struct Seven {
-  std::array<double, 7> deg{};
-  bool fits = true;
+// What the sky filters of the variants share on a date they test: the
+// estimates at the instant's TT and the library's longitudes, each computed
+// at most once, in the zodiac's frame (radians).
+struct SkyDate {
+  explicit SkyDate(const Context& c) : c(c), clock(c.delta_t), shift(c.zodiac) {}
+  const Context& c;
+  sky::EstimateClock clock;
+  FrameShift shift;
+  double day = 0, ut = 0, tt = 0;  // tt: the library's own, 0 until asked for
+  ephemeris::GeocentricDay g;      // the estimates, at the instant's interpolated TT
+  double estimate_rad[kav::kSlots], exact_rad[kav::kSlots];
+
+  void begin(double d) {
+    day = d;
+    ut = sky::ut_of_local_time(day - 0.5, c.hour, c.minute, c.lon_deg);
+    tt = 0;
+    ephemeris::begin_day(g, clock.tt_of_ut(ut));
+    std::fill(estimate_rad, estimate_rad + kav::kSlots, kUnknown);
+    std::fill(exact_rad, exact_rad + kav::kSlots, kUnknown);
+  }
+  double estimate(std::int32_t slot) {
+    double& e = estimate_rad[slot - 1];
+    if (e == kUnknown) {
+      e = ephemeris::estimated_longitude(g, slot);
+      if (shift.of_date()) e = less_shift(e, shift.deg(g.day));
+    }
+    return e;
+  }
+  double exact(std::int32_t slot) {
+    double& e = exact_rad[slot - 1];
+    if (e == kUnknown) {
+      if (tt == 0) tt = sky::tt_of_ut(c.delta_t, ut);
+      e = sky_frame_longitude(c, tt, kav::kBodyOfSlot[slot - 1]) * kav::kDegToRad;
+    }
+    return e;
+  }
 };
 
-void classic_seven(const Context& c, double day, Seven& s) {
+// The same for the classic filters, at the day number.
+struct ClassicDate {
+  explicit ClassicDate(const Context& c) : shift(c.zodiac) {}
+  FrameShift shift;
   ephemeris::GeocentricDay g;
-  ephemeris::begin_day(g, day);
-  s.fits = true;
-  for (int b = 0; b < 7; ++b) {
-    const ephemeris::Longitude lon = ephemeris::geocentric_longitude(g, kav::kSlotOfBody[b]);
-    s.deg[b] = lon.deg;
-    s.fits = inside(c, kav::kSlotOfBody[b], lon.rad) && s.fits;
+  double estimate_rad[kav::kSlots], exact_rad[kav::kSlots];
+
+  void begin(double day) {
+    ephemeris::begin_day(g, day);
+    std::fill(estimate_rad, estimate_rad + kav::kSlots, kUnknown);
+    std::fill(exact_rad, exact_rad + kav::kSlots, kUnknown);
   }
-}
-
-void sky_seven(const Context& c, double ut, Seven& s) {
-  sky::SkyPositions pos;
-  sky::sky_positions(c.request, sky::tt_of_ut(c.delta_t, ut), pos);
-  s.fits = true;
-  for (int b = 0; b < 7; ++b) {
-    s.deg[b] = pos.lon_deg[b];
-    s.fits = inside(c, kav::kSlotOfBody[b], pos.lon_deg[b] * kav::kDegToRad) && s.fits;
-  }
-}
-
-int minute_of_day(double ut, double day_start_ut) {
-  return static_cast<int>(std::lround((ut - day_start_ut) * 1440.0));
-}
-
-// The body farthest outside its stretch, and by how much (degrees > 0).
-void farthest_out(const Context& c, const Seven& s, DateRecord& r) {
-  double worst = 0;
-  for (int b = 0; b < 7; ++b) {
-    const double m = margin_deg(c, kav::kSlotOfBody[b], s.deg[b]);
-    if (m < worst) {
-      worst = m;
-      r.decides_body = b;
+  double estimate(std::int32_t slot) {
+    double& e = estimate_rad[slot - 1];
+    if (e == kUnknown) {
+      e = ephemeris::estimated_longitude(g, slot);
+      if (shift.of_date()) e = less_shift(e, shift.deg(g.day));
     }
+    return e;
   }
-  r.decides_deg = -worst;
-}
-
-// Examines a date completely by every theory computed; true when it is listed.
-bool evaluate(const Context& c, double jd0, DateRecord& r) {
-  Seven sky, classic;
-  r = DateRecord{};
-  if (c.sky) {
-    double ut = sky::ut_of_local_time(jd0, c.hour, c.minute, c.lon_deg);
-    if (c.any_time) {
-      const double start = sky::ut_of_local_time(jd0, 0, 0, c.lon_deg);
-      const double end = sky::ut_of_local_time(jd0, 24, 0, c.lon_deg);
-      const sky::Window w = sky::fitting_window(c.p, c.tolerance_rad, c.request, c.delta_t, start, end);
-      if (w.found) {
-        ut = 0.5 * (w.first_ut + w.last_ut);
-        r.window_first_min = minute_of_day(w.first_ut, start);
-        r.window_last_min = minute_of_day(w.last_ut, start);
-      }
-      sky_seven(c, ut, sky);
-      sky.fits = w.found;
-    } else {
-      sky_seven(c, ut, sky);
+  // As the judgement of the date tests it (kav_sky_judge.cpp).
+  double exact(std::int32_t slot) {
+    double& e = exact_rad[slot - 1];
+    if (e == kUnknown) {
+      const ephemeris::Longitude lon = ephemeris::geocentric_longitude(g, slot);
+      e = shift.of_date() ? classic_frame_deg(shift, lon.deg, g.day) * kav::kDegToRad : lon.rad;
     }
-    r.sky = sky.fits;
-    r.jd_ut = ut;
-    r.has_delta_t = true;
-    r.delta_t_s = sky::delta_t_seconds(c.delta_t, ut);
+    return e;
   }
-  if (c.classic) {
-    classic_seven(c, jd0 + 0.5, classic);
-    r.classic = classic.fits;
-    if (!c.sky) r.jd_ut = jd0 + 0.5;
-  }
-  if (r.sky != 1 && r.classic != 1) return false;
-  calendar::civil_date(jd0 + 0.5, r.year, r.month, r.day);
-  const Seven& shown = c.sky ? sky : classic;
-  r.lon_deg = shown.deg;
-  zodiac::SlotDoubles pos{};
-  for (int b = 0; b < 7; ++b) {
-    r.margin_deg[b] = margin_deg(c, kav::kSlotOfBody[b], shown.deg[b]);
-    pos[kav::kSlotOfBody[b] - 1] = shown.deg[b];
-  }
-  const zodiac::OrderVerdict v = zodiac::order_verdict(c.p, pos);
-  r.irdX = v.ird == 1 ? v.ird + v.irdD : v.ird;
-  r.avg_distance = c.p.ipr != 0 ? zodiac::mean_distance(c.p, pos) : kNaN;
-  if (c.sky && c.classic && r.sky != r.classic) farthest_out(c, r.sky ? classic : sky, r);
-  return true;
-}
+};
 
-// The day filter of one theory, or none (every date a candidate).
+// The day filter of one theory for one variant.
 struct TheoryFilter {
   bool on = false;
   zodiac::DayFilter f;
@@ -131,13 +114,13 @@ struct TheoryFilter {
 // The sky's filter: the motion bounds of the sky (sky_motion.h), then on a
 // date tested the classic estimates at the instant's TT (sky_estimate.h),
 // then the library, body by body, only for the bodies they cannot rule out.
+// In a zodiac of date the stretches drift against the J2000 motions, and the
+// estimates turned into the frame by the shift are further off by the gap
+// its tilt leaves (sky::kFrameGapDeg).
 struct SkyFilter : TheoryFilter {
-  explicit SkyFilter(const Context& c) : clock(c.delta_t) {}
-  sky::EstimateClock clock;
-  sky::CenturyErrors errors;  // the estimates' bounds of the last century tested
-  bool moon_estimate = false;
+  double errors_from = -1e300;  // the start of the century whose bounds are set
 
-  void start(const Context& c, double first_day, double last_day) {
+  void start(const Context& c, int v, double first_day, double last_day, double drift) {
     const double ones[kav::kSlots] = {1, 1, 1, 1, 1, 1, 1};
     zodiac::MotionBound bounds[kav::kSlots];
     double reach[kav::kSlots];
@@ -145,33 +128,32 @@ struct SkyFilter : TheoryFilter {
       sky::any_time_bounds(bounds, reach, c.topocentric);
     else
       sky::fixed_instant_bounds(bounds, c.topocentric);
+    for (int s = 0; s < kav::kSlots; ++s) {
+      for (int i = 0; i < zodiac::kBoundSpans; ++i) {
+        bounds[s].forward[i] += drift * zodiac::kBoundSpanDays[i];
+        bounds[s].backward[i] += drift * zodiac::kBoundSpanDays[i];
+      }
+      reach[s] += drift;
+    }
     // The bounds carry their margin already.
-    zodiac::start_filter(f, c.p, c.tolerance_rad, bounds, 1.0, ones, first_day);
+    zodiac::start_filter(f, c.variants[v].p, c.tolerance_rad, bounds, 1.0, ones, first_day);
     if (c.any_time) zodiac::set_reach(f, reach, 1.0);
     on = true;
     first = first_day;
     last = last_day;
-    moon_estimate = c.sky_estimates && sky::moon_estimate_applies();
   }
 
-  bool may_fit(const Context& c, double day) {
-    const double ut = sky::ut_of_local_time(day - 0.5, c.hour, c.minute, c.lon_deg);
-    ephemeris::GeocentricDay g;
-    ephemeris::begin_day(g, clock.tt_of_ut(ut));
-    if (c.sky_estimates && !(g.day >= errors.from_tt && g.day < errors.to_tt)) {
-      sky::century_errors(g.day, c.topocentric, moon_estimate, errors);
+  bool may_fit(const Context& c, SkyDate& d, const sky::CenturyErrors& errors) {
+    if (c.sky_estimates && errors.from_tt != errors_from) {
       zodiac::set_estimate_error(f, errors.error_deg, 1.0, classic::kEstimateCost);
+      errors_from = errors.from_tt;
     }
-    auto estimate = [&](std::int32_t slot) { return ephemeris::estimated_longitude(g, slot); };
+    auto estimate = [&](std::int32_t slot) { return d.estimate(slot); };
     // The window finder of --any-time starts from the day's two ends: the
     // exact longitudes at one instant would rarely rule out more than the
     // estimates within a day's reach do, at the cost of the positions.
-    if (c.any_time && c.sky_estimates) return zodiac::estimates_may_fit(f, day, estimate);
-    double tt = 0;  // the library's own, asked for when a body needs the library
-    return zodiac::may_fit(f, day, estimate, [&](std::int32_t slot) {
-      if (tt == 0) tt = sky::tt_of_ut(c.delta_t, ut);
-      return sky::sky_longitude(c.request, tt, kav::kBodyOfSlot[slot - 1]) * kav::kDegToRad;
-    });
+    if (c.any_time && c.sky_estimates) return zodiac::estimates_may_fit(f, d.day, estimate);
+    return zodiac::may_fit(f, d.day, estimate, [&](std::int32_t slot) { return d.exact(slot); });
   }
 };
 
@@ -179,72 +161,105 @@ struct SkyFilter : TheoryFilter {
 // outside them every date is tested, the bodies one by one to the first
 // outside.
 struct ClassicFilter : TheoryFilter {
-  void start(const Context& c, double first_day, double last_day) {
+  void start(const Context& c, int v, double first_day, double last_day, double drift) {
     first = std::max(first_day, classic::kFirstDay);
     last = std::min(last_day, classic::kLastDay);
     if (first > last) return;
-    classic::start(f, c.p, c.tolerance_rad, first);
+    classic::start(f, c.variants[v].p, c.tolerance_rad, first, drift);
     on = true;
   }
 
-  bool may_fit(const Context& c, double day) {
-    ephemeris::GeocentricDay g;
-    ephemeris::begin_day(g, day);
-    if (holds(day)) return classic::may_fit(f, g);
-    for (const std::int32_t slot : kav::kClassicComputeOrder)
-      if (!inside(c, slot, ephemeris::geocentric_longitude(g, slot).rad)) return false;
+  bool may_fit(const Context& c, int v, ClassicDate& d, double day) {
+    if (holds(day)) {
+      return zodiac::may_fit(
+          f, day, [&](std::int32_t slot) { return d.estimate(slot); },
+          [&](std::int32_t slot) { return d.exact(slot); });
+    }
+    const zodiac::Prepared& p = c.variants[v].p;
+    for (const std::int32_t slot : kav::kClassicComputeOrder) {
+      double lon = d.exact(slot), lower = p.lower_rad[slot - 1], upper = p.upper_rad[slot - 1];
+      if (zodiac::arc_contains(lon, lower, upper, c.tolerance_rad) != 1) return false;
+    }
     return true;
   }
 };
 
+// The bounds of the sky's estimates at the date's instant (its century's),
+// the frame's gap added in a zodiac of date.
+void sky_errors(const Context& c, SkyDate& d, bool moon, sky::CenturyErrors& errors) {
+  if (!c.sky_estimates || (d.g.day >= errors.from_tt && d.g.day < errors.to_tt)) return;
+  sky::century_errors(d.g.day, c.topocentric, moon, errors);
+  if (!d.shift.of_date()) return;
+  for (int s = 0; s < kav::kSlots; ++s)
+    if (errors.error_deg[s] >= 0) errors.error_deg[s] += sky::kFrameGapDeg[kav::kBodyOfSlot[s]] + 1e-6;
+}
+
+// The filtered loop: each variant's filters pass over the days on which its
+// theory certainly does not fit; a date is judged for the variants that
+// either theory may fit.
+void filtered_days(const Context& c, Sink& sink, double first_day, double last_day,
+                   const std::function<void(double)>& progress) {
+  const int n = static_cast<int>(c.variants.size());
+  const double drift = sky::shift_rate_bound_deg_per_day(c.zodiac, first_day - 1, last_day + 1);
+  std::vector<SkyFilter> sky_f(c.sky ? n : 0);
+  std::vector<ClassicFilter> classic_f(c.classic ? n : 0);
+  for (int v = 0; v < n; ++v) {
+    if (c.sky) sky_f[v].start(c, v, first_day, last_day, drift);
+    if (c.classic) classic_f[v].start(c, v, first_day, last_day, drift);
+  }
+  SkyDate sky_date(c);
+  ClassicDate classic_date(c);
+  sky::CenturyErrors errors;
+  const bool moon_estimate = c.sky_estimates && sky::moon_estimate_applies();
+  DateJudge judge(c);
+  DateRecord r;
+  std::vector<char> sky_due(n), classic_due(n), may(n);
+  double day = first_day;
+  while (day <= last_day) {
+    double next = kNever;
+    for (int v = 0; v < n; ++v) {
+      const double s = c.sky ? sky_f[v].next(day) : kNever, k = c.classic ? classic_f[v].next(day) : kNever;
+      sky_due[v] = s == day;
+      classic_due[v] = k == day;
+      next = std::min({next, s, k});
+    }
+    if (next > day) {
+      day = next;
+      continue;
+    }
+    progress(day);
+    bool sky_begun = false, classic_begun = false, any = false;
+    for (int v = 0; v < n; ++v) {
+      may[v] = false;
+      if (sky_due[v]) {
+        if (!sky_begun) {
+          sky_date.begin(day);
+          sky_errors(c, sky_date, moon_estimate, errors);
+          sky_begun = true;
+        }
+        may[v] = sky_f[v].may_fit(c, sky_date, errors);
+      }
+      if (classic_due[v]) {
+        if (!classic_begun) classic_date.begin(day);
+        classic_begun = true;
+        may[v] = classic_f[v].may_fit(c, v, classic_date, day) || may[v];
+      }
+      any = any || may[v];
+    }
+    if (any) {
+      judge.begin(day - 0.5);
+      for (int v = 0; v < n; ++v)
+        if (may[v] && judge.judge(v, r)) sink.date(r);
+    }
+    day += 1.0;
+  }
+}
+
 }  // namespace
-
-const char* order_text(std::int32_t irdX) {
-  switch (irdX) {
-    case 0: return "precise";
-    case 1: return "within-1.5";
-    case 11: return "different";
-    default: return "undetermined";
-  }
-}
-
-double margin_deg(const Context& c, int slot, double lon_deg) {
-  const zodiac::Stretch s = zodiac::widened_stretch(c.p.lower_rad[slot - 1], c.p.upper_rad[slot - 1],
-                                                    c.tolerance_rad);
-  if (s.whole) return kNaN;
-  auto forward = [](double from, double to) {
-    double d = std::fmod(to - from, kav::kTwoPi);
-    return d < 0 ? d + kav::kTwoPi : d;
-  };
-  const double lon = lon_deg * kav::kDegToRad;
-  const double len = s.empty ? 0.0 : forward(s.lower, s.upper);
-  const double d = forward(s.lower, lon);
-  const double m = d <= len ? std::min(d, len - d) : -std::min(d - len, kav::kTwoPi - d);
-  return m * kav::kRadToDeg;
-}
-
-void date_positions(const Context& c, double jd0, DatePositions& out) {
-  out = DatePositions{};
-  if (c.sky) {
-    out.jd_ut = sky::ut_of_local_time(jd0, c.hour, c.minute, c.lon_deg);
-    out.delta_t_s = sky::delta_t_seconds(c.delta_t, out.jd_ut);
-    out.jd_tt = sky::tt_of_ut(c.delta_t, out.jd_ut);
-    sky::SkyPositions pos;
-    sky::sky_positions(c.request, out.jd_tt, pos);
-    out.sky_deg = pos.lon_deg;
-  }
-  if (c.classic) {
-    Seven s;
-    out.classic_day = jd0 + 0.5;
-    classic_seven(c, out.classic_day, s);
-    out.classic_deg = s.deg;
-  }
-}
 
 void search(const Context& c, Sink& sink, bool every_day) {
   const double first_day = c.first_jd0 + 0.5, last_day = c.last_jd0 + 0.5;
   const double span = last_day - first_day + 1.0;
-  DateRecord r;
   constexpr double kProgressEvery = 20000.0;  // days between progress reports
   double next_progress = first_day;
   auto progress = [&](double day) {
@@ -253,34 +268,16 @@ void search(const Context& c, Sink& sink, bool every_day) {
     next_progress = day + kProgressEvery;
   };
   if (every_day) {
+    DateJudge judge(c);
+    DateRecord r;
     for (double day = first_day; day <= last_day; day += 1.0) {
       progress(day);
-      if (evaluate(c, day - 0.5, r)) sink.date(r);
+      judge.begin(day - 0.5);
+      for (int v = 0; v < static_cast<int>(c.variants.size()); ++v)
+        if (judge.judge(v, r)) sink.date(r);
     }
-    sink.progress(1.0, span);
-    return;
-  }
-
-  // Each theory's filter passes over the days on which it certainly does not
-  // fit; a date is examined when either theory may fit.
-  SkyFilter sky_filter(c);
-  ClassicFilter classic_filter;
-  if (c.sky) sky_filter.start(c, first_day, last_day);
-  if (c.classic) classic_filter.start(c, first_day, last_day);
-  double day = first_day;
-  while (day <= last_day) {
-    const double sky_next = c.sky ? sky_filter.next(day) : kNever;
-    const double classic_next = c.classic ? classic_filter.next(day) : kNever;
-    const double next = std::min(sky_next, classic_next);
-    if (next > day) {
-      day = next;
-      continue;
-    }
-    progress(day);
-    bool may = sky_next == day && sky_filter.may_fit(c, day);
-    may = (classic_next == day && classic_filter.may_fit(c, day)) || may;
-    if (may && evaluate(c, day - 0.5, r)) sink.date(r);
-    day += 1.0;
+  } else {
+    filtered_days(c, sink, first_day, last_day, progress);
   }
   sink.progress(1.0, span);
 }

@@ -233,6 +233,12 @@ void zodiac_positions(const Zodiac& z, const PositionRequest& request, double jd
     for (double& v : out.speed_deg_per_day) v -= z.user_rate_deg_per_year / kJulianYear;
 }
 
+double zodiac_longitude(const Zodiac& z, const PositionRequest& request, double jd_tt, int body) {
+  if (z.kind == ZodiacKind::Sidereal) swe_set_sid_mode(z.sid_mode, 0, 0);
+  const double lon = sky_longitude(request, jd_tt, body);
+  return z.kind == ZodiacKind::User ? turn(lon - user_offset_deg(z, jd_tt)) : lon;
+}
+
 double shift_rate_bound_deg_per_day(const Zodiac& z, double first_tt, double last_tt) {
   if (!of_date(z)) return 0.0;
   constexpr double kStep = 10 * kJulianYear;

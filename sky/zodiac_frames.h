@@ -129,6 +129,8 @@ PositionRequest zodiac_request(const Zodiac& z, const PositionRequest& j2000);
 // Raises like sky_positions.
 void zodiac_positions(const Zodiac& z, const PositionRequest& request, double jd_tt,
                       SkyPositions& out);
+// The same for one body (kav::Body): the value zodiac_positions gives it.
+double zodiac_longitude(const Zodiac& z, const PositionRequest& request, double jd_tt, int body);
 
 // ---- bounds for a day filter ----
 
