@@ -103,17 +103,98 @@ struct Outcome {
   Fault fault = Fault::BadNumber;  // for an Error: which report it calls for
 };
 
+// The end of the file where the next record should be: it names that record.
+Outcome end_of_file(int unit) {
+  return {ReadStatus::EndOfFile, "record " + std::to_string(record_number(unit) + 1)};
+}
+
+// An error in the record just read.
+Outcome error_in_record(int unit, const std::string& what, Fault fault = Fault::BadNumber) {
+  return {ReadStatus::Error, "record " + std::to_string(record_number(unit)) + ": " + what, fault};
+}
+
+// What stands before a value: r*v repeats v r times, r* alone gives r null
+// values; without the prefix a value counts once.
+struct Repeat {
+  std::size_t count = 1;
+  bool null = false;
+};
+
+// Reads an r* prefix at pos, if there is one, and moves past it. False for a
+// zero repeat count.
+bool read_repeat(std::string_view rec, std::size_t& pos, Repeat& r) {
+  std::size_t j = pos;
+  while (j < rec.size() && rec[j] >= '0' && rec[j] <= '9') ++j;
+  if (j == pos || j >= rec.size() || rec[j] != '*') return true;
+  r.count = 0;
+  for (std::size_t k = pos; k < j; ++k) {
+    r.count = r.count * 10 + static_cast<std::size_t>(rec[k] - '0');
+    if (r.count > 1000000000) break;
+  }
+  if (r.count == 0) return false;
+  pos = j + 1;
+  r.null = pos >= rec.size() || ends_value(rec[pos]);
+  return true;
+}
+
+// The value's text at pos, moving past it: quoted with ' or " (a doubled
+// quote stands for one; the record's end closes it), or up to the next blank,
+// tab, comma or slash. True for a quoted text.
+bool read_token(std::string_view rec, std::size_t& pos, std::string& token) {
+  token.clear();
+  if (rec[pos] != '\'' && rec[pos] != '"') {
+    const std::size_t start = pos;
+    while (pos < rec.size() && !ends_value(rec[pos])) ++pos;
+    token.assign(rec.substr(start, pos - start));
+    return false;
+  }
+  const char q = rec[pos++];
+  while (pos < rec.size()) {
+    if (rec[pos] == q) {
+      if (pos + 1 < rec.size() && rec[pos + 1] == q) {
+        token += q;
+        pos += 2;
+        continue;
+      }
+      ++pos;
+      break;
+    }
+    token += rec[pos++];
+  }
+  return true;
+}
+
+// The value given to `count` variables from vi on (fewer when the list ends
+// first), moving vi past them. A real takes the token as a number (a quoted
+// one is no number); a text takes its characters, padded with blanks or cut.
+// Not Ok at the first real the token does not make: the variables before it
+// keep their new values.
+ParseResult store_value(std::span<const ListVar> vars, std::size_t& vi, std::size_t count,
+                        const std::string& token, bool quoted) {
+  for (std::size_t r = 0; r < count && vi < vars.size(); ++r, ++vi) {
+    const ListVar& v = vars[vi];
+    if (v.real) {
+      double x;
+      const ParseResult pr = quoted ? ParseResult::Bad : parse_real(token, x);
+      if (pr != ParseResult::Ok) return pr;
+      *v.real = x;
+    } else {
+      for (std::size_t k = 0; k < v.len; ++k) v.text[k] = k < token.size() ? token[k] : ' ';
+    }
+  }
+  return ParseResult::Ok;
+}
+
 Outcome read_list_impl(int unit, std::span<const ListVar> vars) {
   std::string_view rec;
   std::size_t pos = 0;
-  if (!read_record(unit, rec)) return {ReadStatus::EndOfFile, "record " + std::to_string(record_number(unit) + 1)};
+  if (!read_record(unit, rec)) return end_of_file(unit);
   std::size_t vi = 0;
   bool after_value = false;  // a comma now is the separator after a value
   std::string token;
   while (vi < vars.size()) {
     if (pos >= rec.size()) {
-      if (!read_record(unit, rec))
-        return {ReadStatus::EndOfFile, "record " + std::to_string(record_number(unit) + 1)};
+      if (!read_record(unit, rec)) return end_of_file(unit);
       pos = 0;
       continue;
     }
@@ -131,66 +212,17 @@ Outcome read_list_impl(int unit, std::span<const ListVar> vars) {
       continue;
     }
     if (c == '/') return {ReadStatus::Ok, {}};
-    // A value, possibly r*v.
-    std::size_t repeat = 1;
-    bool null_repeat = false;
-    {
-      std::size_t j = pos;
-      while (j < rec.size() && rec[j] >= '0' && rec[j] <= '9') ++j;
-      if (j > pos && j < rec.size() && rec[j] == '*') {
-        repeat = 0;
-        for (std::size_t k = pos; k < j; ++k) {
-          repeat = repeat * 10 + static_cast<std::size_t>(rec[k] - '0');
-          if (repeat > 1000000000) break;
-        }
-        if (repeat == 0)
-          return {ReadStatus::Error, "record " + std::to_string(record_number(unit)) +
-                                          ": zero repeat count"};
-        pos = j + 1;
-        null_repeat = pos >= rec.size() || ends_value(rec[pos]);
-      }
-    }
-    if (null_repeat) {
-      vi += repeat < vars.size() - vi ? repeat : vars.size() - vi;
+    Repeat repeat;
+    if (!read_repeat(rec, pos, repeat)) return error_in_record(unit, "zero repeat count");
+    if (repeat.null) {
+      vi += repeat.count < vars.size() - vi ? repeat.count : vars.size() - vi;
       after_value = true;
       continue;
     }
-    // The value's text.
-    token.clear();
-    bool quoted = false;
-    if (rec[pos] == '\'' || rec[pos] == '"') {
-      quoted = true;
-      const char q = rec[pos++];
-      while (pos < rec.size()) {
-        if (rec[pos] == q) {
-          if (pos + 1 < rec.size() && rec[pos + 1] == q) {
-            token += q;
-            pos += 2;
-            continue;
-          }
-          ++pos;
-          break;
-        }
-        token += rec[pos++];
-      }
-    } else {
-      const std::size_t start = pos;
-      while (pos < rec.size() && !ends_value(rec[pos])) ++pos;
-      token.assign(rec.substr(start, pos - start));
-    }
-    for (std::size_t r = 0; r < repeat && vi < vars.size(); ++r, ++vi) {
-      const ListVar& v = vars[vi];
-      if (v.real) {
-        double x;
-        const ParseResult pr = quoted ? ParseResult::Bad : parse_real(token, x);
-        if (pr != ParseResult::Ok)
-          return {ReadStatus::Error, "record " + std::to_string(record_number(unit)) + ": '" + token + "'",
-                  pr == ParseResult::Range ? Fault::NumberRange : Fault::BadNumber};
-        *v.real = x;
-      } else {
-        for (std::size_t k = 0; k < v.len; ++k) v.text[k] = k < token.size() ? token[k] : ' ';
-      }
-    }
+    const bool quoted = read_token(rec, pos, token);
+    const ParseResult pr = store_value(vars, vi, repeat.count, token, quoted);
+    if (pr != ParseResult::Ok)
+      return error_in_record(unit, "'" + token + "'", pr == ParseResult::Range ? Fault::NumberRange : Fault::BadNumber);
     after_value = true;
   }
   return {ReadStatus::Ok, {}};

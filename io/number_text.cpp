@@ -259,74 +259,84 @@ int list_real_text(char* out, double x) {
   return n;
 }
 
-ParseResult parse_real(std::string_view s, double& out, int implied_decimals) {
-  std::size_t i = 0;
-  bool neg = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-  // Mantissa: digits with an optional point, at least one digit. Leading
-  // zeros are not kept; past 100 kept digits the rest only count for the
-  // magnitude, a nonzero one among them kept as a final 1 so that rounding
-  // still sees that the value lies above the kept digits.
-  char m[128];
-  int mn = 0;
+namespace {
+
+// What parse_real keeps of a number's mantissa besides its significant
+// digits (no leading zeros, at most 100 and a final 1, see read_mantissa):
+// how many it kept, how many digits stood before and after the point.
+struct Mantissa {
+  int n = 0;                                          // kept digits
   long int_digits = 0, frac_digits = 0, dropped = 0;  // a record may be longer than INT_MAX
-  bool point = false, dropped_nonzero = false;
+  bool point = false;
+};
+
+// Mantissa: digits with an optional point, read from i up to the first other
+// character; the kept ones go to digits (room for 101). Leading zeros are not
+// kept; past 100 kept digits the rest only count for the magnitude, a nonzero
+// one among them kept as a final 1 so that rounding still sees that the value
+// lies above the kept digits.
+void read_mantissa(std::string_view s, std::size_t& i, char* digits, Mantissa& m) {
+  bool dropped_nonzero = false;
   for (; i < s.size(); ++i) {
     const char c = s[i];
     if (c >= '0' && c <= '9') {
-      (point ? frac_digits : int_digits)++;
-      if (mn == 0 && c == '0') continue;
-      if (mn < 100) {
-        m[mn++] = c;
+      (m.point ? m.frac_digits : m.int_digits)++;
+      if (m.n == 0 && c == '0') continue;
+      if (m.n < 100) {
+        digits[m.n++] = c;
       } else {
-        ++dropped;
+        ++m.dropped;
         dropped_nonzero = dropped_nonzero || c != '0';
       }
-    } else if (c == '.' && !point) {
-      point = true;
+    } else if (c == '.' && !m.point) {
+      m.point = true;
     } else {
       break;
     }
   }
-  if (int_digits + frac_digits == 0) return ParseResult::Bad;
   if (dropped_nonzero) {
-    m[mn++] = '1';
-    --dropped;
+    digits[m.n++] = '1';
+    --m.dropped;
   }
-  long ex = 0;
-  if (i < s.size()) {
-    const char c = s[i];
-    if (c != 'E' && c != 'e' && c != 'D' && c != 'd') return ParseResult::Bad;
-    ++i;
-    bool eneg = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) eneg = s[i++] == '-';
-    if (i == s.size()) return ParseResult::Bad;
-    for (; i < s.size(); ++i) {
-      if (s[i] < '0' || s[i] > '9') return ParseResult::Bad;
-      if (ex < 100000) ex = ex * 10 + (s[i] - '0');
-    }
-    if (eneg) ex = -ex;
+}
+
+// Exponent, from i to the text's end: E or D in either case, optional sign,
+// digits (the magnitude stops growing past 100000, far beyond any double).
+// False when the text is not that.
+bool read_exponent(std::string_view s, std::size_t i, long& ex) {
+  const char c = s[i];
+  if (c != 'E' && c != 'e' && c != 'D' && c != 'd') return false;
+  ++i;
+  bool eneg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) eneg = s[i++] == '-';
+  if (i == s.size()) return false;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    if (ex < 100000) ex = ex * 10 + (s[i] - '0');
   }
-  // Scale: value = digits x 10^(ex - frac), frac = decimals (implied when no point).
-  long frac = frac_digits;
-  if (!point && implied_decimals > 0) frac = implied_decimals;
-  const long scale = dropped + ex - frac;
+  if (eneg) ex = -ex;
+  return true;
+}
+
+// out = the mantissa's kept digits x 10^scale, negated when neg. Range when
+// the magnitude exceeds a double; a value below the smallest one is zero.
+ParseResult mantissa_value(const char* digits, const Mantissa& m, long scale, bool neg, double& out) {
   // Magnitude check: position of the leading nonzero digit.
   int lead = 0;
-  while (lead < mn && m[lead] == '0') ++lead;
-  if (lead == mn) {
+  while (lead < m.n && digits[lead] == '0') ++lead;
+  if (lead == m.n) {
     out = neg ? -0.0 : 0.0;
     return ParseResult::Ok;
   }
-  const long mag = (mn - lead) + scale;  // value < 10^mag
+  const long mag = (m.n - lead) + scale;  // value < 10^mag
   if (mag > 309) return ParseResult::Range;
   if (mag < -330) {
     out = neg ? -0.0 : 0.0;
     return ParseResult::Ok;
   }
   char t[160];
-  std::memcpy(t, m + lead, static_cast<size_t>(mn - lead));
-  int tn = mn - lead;
+  std::memcpy(t, digits + lead, static_cast<size_t>(m.n - lead));
+  int tn = m.n - lead;
   t[tn++] = 'e';
   auto er = std::to_chars(t + tn, t + sizeof t, scale);
   tn = static_cast<int>(er.ptr - t);
@@ -340,6 +350,24 @@ ParseResult parse_real(std::string_view s, double& out, int implied_decimals) {
   }
   out = neg ? -v : v;
   return ParseResult::Ok;
+}
+
+}  // namespace
+
+ParseResult parse_real(std::string_view s, double& out, int implied_decimals) {
+  std::size_t i = 0;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  char digits[128];
+  Mantissa m;
+  read_mantissa(s, i, digits, m);
+  if (m.int_digits + m.frac_digits == 0) return ParseResult::Bad;  // at least one digit
+  long ex = 0;
+  if (i < s.size() && !read_exponent(s, i, ex)) return ParseResult::Bad;
+  // Scale: value = digits x 10^(ex - frac), frac = decimals (implied when no point).
+  long frac = m.frac_digits;
+  if (!m.point && implied_decimals > 0) frac = implied_decimals;
+  return mantissa_value(digits, m, m.dropped + ex - frac, neg, out);
 }
 
 ParseResult parse_int(std::string_view s, std::int32_t& out) {
