@@ -29,6 +29,10 @@ struct Sample {
 enum class Span { Inside, Outside, Open };
 
 struct Scan {
+  Scan(const zodiac::Prepared& p, double tolerance, const Zodiac& zodiac, const PositionRequest& request,
+       const DeltaT& delta_t, double day_start, bool first_only)
+      : p(&p), tolerance(tolerance), zodiac(&zodiac), request(&request), delta_t(&delta_t),
+        day_start(day_start), first_only(first_only) {}
   const zodiac::Prepared* p;
   double tolerance;
   const Zodiac* zodiac;
@@ -37,25 +41,47 @@ struct Scan {
   double day_start;
   bool first_only;  // stop at the end of the first window
   zodiac::Stretch stretch[kav::kBodies];
-  bool tested[kav::kBodies];  // whole-circle stretches always hold
-  double forward[kav::kBodies], backward[kav::kBodies];  // radians a minute
+  bool tested[kav::kBodies] = {};  // whole-circle stretches always hold
+  double forward[kav::kBodies] = {}, backward[kav::kBodies] = {};  // radians a minute
   long evaluations = 0;
+  static constexpr int kKept = 64;  // the positions kept for the windows' best minutes
+  int samples = 0;
+  Sample sample[kKept];
   bool open = false, done = false;  // a window is open; nothing more is wanted
   int count = 0;                    // windows seen
   int first[Windows::kMax] = {}, last[Windows::kMax] = {};
 
+  // The positions at a minute of the bodies still tested; the others (whole
+  // circles, and bodies settled inside for the day) hold.
   void evaluate(int minute, Sample& s) {
-    SkyPositions pos;
-    zodiac_positions(*zodiac, *request, tt_of_ut(*delta_t, day_start + minute / 1440.0), pos);
+    const double tt = tt_of_ut(*delta_t, day_start + minute / 1440.0);
     ++evaluations;
     s.minute = minute;
     s.all = true;
     for (int b = 0; b < kav::kBodies; ++b) {
+      s.inside[b] = true;
+      if (!tested[b]) continue;
       const int slot = kav::kSlotOfBody[b] - 1;
-      double a = pos.lon_deg[b] * kav::kDegToRad, lower = p->lower_rad[slot], upper = p->upper_rad[slot];
+      double a = zodiac_longitude(*zodiac, *request, tt, b) * kav::kDegToRad;
+      double lower = p->lower_rad[slot], upper = p->upper_rad[slot];
       s.lon[b] = a;
       s.inside[b] = zodiac::arc_contains(a, lower, upper, tolerance) != 0;
       s.all = s.all && s.inside[b];
+    }
+    if (samples < kKept) sample[samples++] = s;
+  }
+
+  // After the first minute's positions: a body inside its stretch further
+  // from both ends than it can move in the day stays inside all day, and
+  // needs no more positions.
+  void settle(const Sample& s, int minutes) {
+    for (int b = 0; b < kav::kBodies; ++b) {
+      if (!tested[b] || !s.inside[b]) continue;
+      const zodiac::Stretch& st = stretch[b];
+      double behind = std::fmod(s.lon[b] - st.lower, kav::kTwoPi), ahead = std::fmod(st.upper - s.lon[b], kav::kTwoPi);
+      if (behind < 0) behind += kav::kTwoPi;
+      if (ahead < 0) ahead += kav::kTwoPi;
+      if (ahead > forward[b] * minutes + kSlack && behind > backward[b] * minutes + kSlack) tested[b] = false;
     }
   }
 
@@ -163,10 +189,60 @@ void scan_day(Scan& scan, double day_end_ut) {
   Sample start, end;
   scan.evaluate(0, start);
   scan.record(0, 0, start.all);
+  scan.settle(start, minutes);
   if (minutes > 0) {
     scan.evaluate(minutes, end);
     scan.visit(start, end, 0);
   }
+}
+
+// The least widening (radians) that lets a body at `lon` into the stretch
+// lower .. upper (forward from lower): how far outside, or minus how far
+// inside from the nearer end.
+double body_need(double lower, double upper, double lon) {
+  auto forward = [](double from, double to) {
+    double d = std::fmod(to - from, kav::kTwoPi);
+    return d < 0 ? d + kav::kTwoPi : d;
+  };
+  const double len = forward(lower, upper), d = forward(lower, lon);
+  return d <= len ? -std::min(d, len - d) : std::min(d - len, kav::kTwoPi - d);
+}
+
+// The minute of least needed tolerance in the window first .. last (minutes),
+// the bodies moving uniformly between the samples nearest its ends.
+int best_minute(const Scan& scan, int first, int last) {
+  const Sample* a = nullptr;
+  const Sample* c = nullptr;
+  for (int i = 0; i < scan.samples; ++i) {
+    const Sample& s = scan.sample[i];
+    if (s.minute <= first && (a == nullptr || s.minute > a->minute)) a = &s;
+    if (s.minute >= last && (c == nullptr || s.minute < c->minute)) c = &s;
+  }
+  if (a == nullptr || c == nullptr || a->minute == c->minute) return first;
+  const zodiac::Prepared& p = *scan.p;
+  auto need = [&](int m) {
+    double worst = -HUGE_VAL;
+    for (int b = 0; b < kav::kBodies; ++b) {
+      if (!scan.tested[b]) continue;
+      const int slot = kav::kSlotOfBody[b] - 1;
+      const double d = std::remainder(c->lon[b] - a->lon[b], kav::kTwoPi);
+      const double lon = a->lon[b] + d * (m - a->minute) / (c->minute - a->minute);
+      worst = std::max(worst, body_need(p.lower_rad[slot], p.upper_rad[slot], lon));
+    }
+    return worst;
+  };
+  int lo = first, hi = last;
+  while (hi - lo > 2) {
+    const int m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+    if (need(m1) <= need(m2))
+      hi = m2;
+    else
+      lo = m1;
+  }
+  int best = lo;
+  for (int m = lo + 1; m <= hi; ++m)
+    if (need(m) < need(best)) best = m;
+  return best;
 }
 
 }  // namespace
@@ -174,7 +250,7 @@ void scan_day(Scan& scan, double day_end_ut) {
 Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const PositionRequest& request,
                       const DeltaT& delta_t, double day_start_ut, double day_end_ut, long* evaluations) {
   const Zodiac j2000{ZodiacKind::J2000};
-  Scan scan{&p, tolerance_rad, &j2000, &request, &delta_t, day_start_ut, true, {}, {}, {}, {}};
+  Scan scan(p, tolerance_rad, j2000, request, delta_t, day_start_ut, true);
   scan_day(scan, day_end_ut);
   if (evaluations != nullptr) *evaluations += scan.evaluations;
   Window w;
@@ -188,7 +264,7 @@ Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const Pos
 Windows fitting_windows(const zodiac::Prepared& p, double tolerance_rad, const Zodiac& zodiac,
                         const PositionRequest& request, const DeltaT& delta_t, double day_start_ut,
                         double day_end_ut, long* evaluations) {
-  Scan scan{&p, tolerance_rad, &zodiac, &request, &delta_t, day_start_ut, false, {}, {}, {}, {}};
+  Scan scan(p, tolerance_rad, zodiac, request, delta_t, day_start_ut, false);
   scan_day(scan, day_end_ut);
   if (evaluations != nullptr) *evaluations += scan.evaluations;
   Windows w;
@@ -196,6 +272,7 @@ Windows fitting_windows(const zodiac::Prepared& p, double tolerance_rad, const Z
   for (int i = 0; i < std::min(scan.count, Windows::kMax); ++i) {
     w.first_ut[i] = day_start_ut + scan.first[i] / 1440.0;
     w.last_ut[i] = day_start_ut + scan.last[i] / 1440.0;
+    w.best_ut[i] = day_start_ut + best_minute(scan, scan.first[i], scan.last[i]) / 1440.0;
   }
   return w;
 }

@@ -44,10 +44,18 @@ Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const Pos
 // the positions in a zodiac's frame (zodiac_positions with a request from
 // zodiac_request; the fixed frames are J2000's); the stretches of p in that
 // frame. At most kMax are kept; `count` counts them all.
+//
+// best_ut: for each window, the minute at which the least widening of the
+// stretches lets every body in (the needed tolerance, with the stretches of
+// p unwidened), found from the positions the scan computed, each body taken
+// as moving uniformly between the two nearest the window's ends: a body's
+// needed tolerance is then a V in time and their largest is convex, so the
+// least is found to the minute without another position. (Whole-circle
+// stretches do not count; with every one whole, the window's first minute.)
 struct Windows {
   static constexpr int kMax = 8;
   int count = 0;
-  double first_ut[kMax] = {}, last_ut[kMax] = {};
+  double first_ut[kMax] = {}, last_ut[kMax] = {}, best_ut[kMax] = {};
 };
 Windows fitting_windows(const zodiac::Prepared& p, double tolerance_rad, const Zodiac& zodiac,
                         const PositionRequest& request, const DeltaT& delta_t, double day_start_ut,

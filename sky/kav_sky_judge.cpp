@@ -169,9 +169,8 @@ bool DateJudge::fits(int v, const Seven& s) const {
 
 // --any-time: the windows of the day, the positions at the middle of the
 // first (at the local time when there is none), and the instant of least
-// needed tolerance inside the windows. Each body moves steadily within a
-// day, so that its needed tolerance is convex in time and so is their
-// largest: a search by thirds over the minutes of a window finds its least.
+// needed tolerance: the best minute of each window (sky/any_time.h), the
+// needed tolerance there from the positions at that minute.
 void DateJudge::sky_any_time(int v, DateRecord& r, Seven& s) {
   const double start = sky::ut_of_local_time(jd0_, 0, 0, c_.lon_deg);
   const double end = sky::ut_of_local_time(jd0_, 24, 0, c_.lon_deg);
@@ -193,30 +192,17 @@ void DateJudge::sky_any_time(int v, DateRecord& r, Seven& s) {
   for (int b = 0; b < kav::kBodies; ++b) s.rad[b] = s.deg[b] * kav::kDegToRad;
   r.sky = kept > 0;
   r.jd_ut = ut;
-  auto need_at = [&](int minute) {
-    sky::SkyPositions at;
-    sky_frame_positions(c_, sky::tt_of_ut(c_.delta_t, start + minute / 1440.0), at);
-    return needed_deg(c_, v, at.lon_deg);
-  };
   r.best_jd_ut = ut;
   r.needed_deg = needed_deg(c_, v, s.deg);
-  double best = HUGE_VAL;
   for (int i = 0; i < kept; ++i) {
-    int lo = r.window_min[i][0], hi = r.window_min[i][1];
-    while (hi - lo > 2) {
-      const int m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-      if (need_at(m1) <= need_at(m2))
-        hi = m2;
-      else
-        lo = m1;
+    double need = r.needed_deg;
+    if (w.best_ut[i] != ut) {
+      sky_frame_positions(c_, sky::tt_of_ut(c_.delta_t, w.best_ut[i]), pos);
+      need = needed_deg(c_, v, pos.lon_deg);
     }
-    for (int m = lo; m <= hi; ++m) {
-      const double need = need_at(m);
-      if (need < best) {
-        best = need;
-        r.needed_deg = need;
-        r.best_jd_ut = start + m / 1440.0;
-      }
+    if (i == 0 || need < r.needed_deg) {
+      r.needed_deg = need;
+      r.best_jd_ut = w.best_ut[i];
     }
   }
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <vector>
 
@@ -103,11 +102,12 @@ struct TheoryFilter {
   bool on = false;
   zodiac::DayFilter f;
   double first = 0, last = 0;  // days on which it holds
+  double candidate = 0;        // zodiac::next_candidate(f), kept since f was last tested
   bool holds(double day) const { return on && day >= first && day <= last; }
   // The next day, from `day` on, that this theory may fit.
   double next(double day) const {
     if (!holds(day)) return day;
-    return std::min(std::max(day, zodiac::next_candidate(f)), last + 1.0);
+    return std::min(std::max(day, candidate), last + 1.0);
   }
 };
 
@@ -141,6 +141,7 @@ struct SkyFilter : TheoryFilter {
     on = true;
     first = first_day;
     last = last_day;
+    candidate = zodiac::next_candidate(f);
   }
 
   bool may_fit(const Context& c, SkyDate& d, const sky::CenturyErrors& errors) {
@@ -152,8 +153,11 @@ struct SkyFilter : TheoryFilter {
     // The window finder of --any-time starts from the day's two ends: the
     // exact longitudes at one instant would rarely rule out more than the
     // estimates within a day's reach do, at the cost of the positions.
-    if (c.any_time && c.sky_estimates) return zodiac::estimates_may_fit(f, d.day, estimate);
-    return zodiac::may_fit(f, d.day, estimate, [&](std::int32_t slot) { return d.exact(slot); });
+    const bool may = c.any_time && c.sky_estimates
+                         ? zodiac::estimates_may_fit(f, d.day, estimate)
+                         : zodiac::may_fit(f, d.day, estimate, [&](std::int32_t slot) { return d.exact(slot); });
+    candidate = zodiac::next_candidate(f);
+    return may;
   }
 };
 
@@ -167,13 +171,16 @@ struct ClassicFilter : TheoryFilter {
     if (first > last) return;
     classic::start(f, c.variants[v].p, c.tolerance_rad, first, drift);
     on = true;
+    candidate = zodiac::next_candidate(f);
   }
 
   bool may_fit(const Context& c, int v, ClassicDate& d, double day) {
     if (holds(day)) {
-      return zodiac::may_fit(
+      const bool may = zodiac::may_fit(
           f, day, [&](std::int32_t slot) { return d.estimate(slot); },
           [&](std::int32_t slot) { return d.exact(slot); });
+      candidate = zodiac::next_candidate(f);
+      return may;
     }
     const zodiac::Prepared& p = c.variants[v].p;
     for (const std::int32_t slot : kav::kClassicComputeOrder) {
@@ -197,8 +204,8 @@ void sky_errors(const Context& c, SkyDate& d, bool moon, sky::CenturyErrors& err
 // The filtered loop: each variant's filters pass over the days on which its
 // theory certainly does not fit; a date is judged for the variants that
 // either theory may fit.
-void filtered_days(const Context& c, Sink& sink, double first_day, double last_day,
-                   const std::function<void(double)>& progress) {
+template <class Progress>
+void filtered_days(const Context& c, Sink& sink, double first_day, double last_day, Progress&& progress) {
   const int n = static_cast<int>(c.variants.size());
   const double drift = sky::shift_rate_bound_deg_per_day(c.zodiac, first_day - 1, last_day + 1);
   std::vector<SkyFilter> sky_f(c.sky ? n : 0);

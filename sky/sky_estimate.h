@@ -55,14 +55,14 @@ void century_errors(double tt, bool topocentric, bool moon, CenturyErrors& out);
 // The TT at which the estimates of an instant are taken, for a run over
 // dates in order: Delta T interpolated linearly between the model's values
 // at whole multiples of kNodeDays (JD, UT); a fixed Delta T as it is. The
-// filter tests a date every few weeks at most, so that asking the library
+// filter tests a date every few weeks or months, so that asking the library
 // for every date would cost more than the estimates. Delta T is smooth:
-// within 1 s of the model everywhere (the test SkyEstimate checks it), which
-// moves the fastest body, the Moon, by 2e-4 degrees, inside
-// kEstimateAllowanceDeg.
+// within 5 s of the model everywhere (the test SkyEstimate checks it; most
+// where the model follows yearly values, 1.1 s), which moves the fastest
+// body, the Moon, by 0.001 degrees, inside kEstimateAllowanceDeg.
 class EstimateClock {
  public:
-  static constexpr double kNodeDays = 1024.0;
+  static constexpr double kNodeDays = 4096.0;
   explicit EstimateClock(const DeltaT& model) : model_(model) {}
   // JD, UT -> JD, TT.
   double tt_of_ut(double jd_ut);

@@ -1,7 +1,7 @@
 // The sky filter's estimates: the bounds of generate/tables/sky_estimate.inc
 // (measured every day at 0h TT) hold when measured again every three hours,
 // off that grid, on sample years at epochs across the measured centuries;
-// the interpolated Delta T of the estimates stays within 1 s of the model.
+// the interpolated Delta T of the estimates stays within 5 s of the model.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,7 +91,7 @@ TEST_F(SkyEstimate, OnlyTheMeasuredEphemerisAndCenturiesAndSeriesApply) {
 // The interpolated Delta T against the model's own, at instants in order
 // (as a search asks) over the whole coverage, and in the centuries of
 // yearly tables, where it bends most.
-TEST_F(SkyEstimate, InterpolatedDeltaTStaysWithinASecondOfTheModel) {
+TEST_F(SkyEstimate, InterpolatedDeltaTStaysWithinFiveSecondsOfTheModel) {
   const sky::DeltaT model;
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> step(0.2, 90.0);
@@ -102,7 +102,7 @@ TEST_F(SkyEstimate, InterpolatedDeltaTStaysWithinASecondOfTheModel) {
     for (double ut = from; ut < to; ut += step(rng) * (to - from > 1e6 ? 1000 : 1)) {
       const double diff = std::fabs(clock.tt_of_ut(ut) - sky::tt_of_ut(model, ut)) * 86400.0;
       worst = std::max(worst, diff);
-      ASSERT_LT(diff, 1.0) << "JD " << ut;
+      ASSERT_LT(diff, 5.0) << "JD " << ut;
     }
   }
   std::printf("largest difference: %.4f s\n", worst);
