@@ -150,6 +150,8 @@ enum class Prefix {
   AllDaysWithEcho,  // kavex, every day fits: echo, preamble, day blocks
   AllDaysNoEcho,    // the same without the echo
   UnlimitedRun,     // kav_scan: the same input run without the limit
+  SoundRun,         // the same input run without the setup, ended wherever the
+                    // failure came (any length, the empty file too)
 };
 
 struct FileCheck {
@@ -211,12 +213,16 @@ std::string too_long(const char* file, int record) {
 // read-only; the report of a failed OPEN, nothing on the console. A file-size
 // limit is met in the middle of `long_run`: the report, status 1, and the file
 // holds exactly the bytes the limit let through, a prefix of the run (checked
-// as `prefix` says). Nobody reads the console: the run is complete in its
-// file (as `after_closed_console` says), and the lost console is reported.
-// `run` gives the input of a short sound run.
+// as `prefix` says). Nobody reads the console: the lost console is reported
+// at the first flush of the console, and the file holds what was written up
+// to there (`after_closed_console`: when the program reads the console, the
+// first flush comes before the first read; else the file is checked as a
+// prefix of a sound run's, as the flush may come at the end or, on a busy
+// machine, at the first 0.2 s of records). `run` gives the input of a short
+// sound run.
 void add_write_failure_cases(std::vector<Case>& cases, const std::string& directory_case,
                              const std::string& report, const Case& run, const Case& long_run,
-                             Prefix prefix, const FileCheck& after_closed_console) {
+                             Prefix prefix, const std::optional<FileCheck>& after_closed_console) {
   const std::string cannot_create = report_error("F1002", "OPEN", report.c_str(), "cannot open or create");
   const std::pair<std::string, Setup> setups[] = {{directory_case, Setup::ReportIsDirectory},
                                                  {"WorkingFolderRemoved", Setup::WorkingFolderGone},
@@ -245,7 +251,10 @@ void add_write_failure_cases(std::vector<Case>& cases, const std::string& direct
   unread.setup = Setup::ClosedStdout;
   unread.status = 1;
   unread.err_starts = report_error("F3001", "WRITE", "console", "write failed");
-  unread.files = {after_closed_console};
+  if (after_closed_console)
+    unread.files = {*after_closed_console};
+  else
+    unread.prefix = Prefix::SoundRun;
   cases.push_back(unread);
 }
 
@@ -585,7 +594,7 @@ std::vector<Case> kavex_cases() {
   add_write_failure_cases(cases, "ReportFileIsADirectory", "otvet.txt",
                           {.input = InputFile::Text, .input_text = kExample},
                           {.input = InputFile::Text, .input_text = read_file(kAllDaysFit)},
-                          Prefix::AllDaysWithEcho, complete_example);
+                          Prefix::AllDaysWithEcho, std::nullopt);
   return cases;
 }
 
@@ -809,21 +818,26 @@ std::string all_days_expected(const std::string& console, bool echo) {
   return out;
 }
 
-void check_prefix(const Case& c, const std::string& program, const std::string& file,
+void check_prefix(const Case& c, const std::string& program, const std::string& report, const std::string& file,
                   const testsupport::ProcessResult& r) {
   std::string expected;
-  if (c.prefix == Prefix::UnlimitedRun) {
+  if (c.prefix == Prefix::UnlimitedRun || c.prefix == Prefix::SoundRun) {
     Case sound = c;
     sound.setup = Setup::None;
     const testsupport::TempDir folder;
     const std::string dir = folder.path();
     const auto s = testsupport::run_process(program, dir, c.stdin_bytes, kTimeoutMs, prepare(sound, dir, ""));
     EXPECT_EQ(s.status, 0) << s.err;
-    expected = read_file(dir + "/scan.txt");
+    expected = read_file(dir + "/" + report);
+    if (c.prefix == Prefix::SoundRun) {
+      EXPECT_TRUE(ends_with(expected, kEndOfCalculations) || report != "otvet.txt") << "the sound run did not end";
+    }
   } else {
     expected = all_days_expected(r.out, c.prefix == Prefix::AllDaysWithEcho);
   }
-  EXPECT_GT(file.size(), 20000u) << "the run stopped before the limit";
+  if (c.prefix != Prefix::SoundRun) {
+    EXPECT_GT(file.size(), 20000u) << "the run stopped before the limit";
+  }
   ASSERT_LE(file.size(), expected.size()) << "the file holds more than the run wrote";
   const auto diff = std::mismatch(file.begin(), file.end(), expected.begin());
   if (diff.first != file.end()) {
@@ -921,7 +935,7 @@ void run_case(const Case& c, const std::string& program, const std::string& repo
     if (c.setup == Setup::FileSizeLimit) {
       EXPECT_EQ(file.size(), static_cast<std::size_t>(kFileLimit)) << "bytes the limit let through were lost";
     }
-    check_prefix(c, program, file, r);
+    check_prefix(c, program, report, file, r);
   }
 }
 
@@ -987,7 +1001,7 @@ TEST_P(DiskFull, ReportedWithTheWrittenRecordsKept) {
   c.input = d.input_text.empty() ? InputFile::Absent : InputFile::Text;
   c.prefix = d.report == "scan.txt" ? Prefix::UnlimitedRun : Prefix::AllDaysWithEcho;
   EXPECT_GT(file.size(), 200000u) << "the disk was not filled with records";
-  check_prefix(c, d.program, file, r);
+  check_prefix(c, d.program, d.report, file, r);
 }
 
 INSTANTIATE_TEST_SUITE_P(
