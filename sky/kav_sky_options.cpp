@@ -29,8 +29,11 @@ constexpr const char* kDescription =
     "331-09-20BC, '44 AD-03-15'; years -330 or '331 BC' (quote a blank). The\n"
     "outputs write -0330-09-20.\n";
 
+// Where usage errors go (standard error; the fuzz target silences them).
+std::FILE* g_messages = stderr;
+
 int usage_error(const std::string& what) {
-  std::fprintf(stderr, "kav_sky: %s (kav_sky --help shows the usage)\n", what.c_str());
+  std::fprintf(g_messages, "kav_sky: %s (kav_sky --help shows the usage)\n", what.c_str());
   return 2;
 }
 
@@ -184,7 +187,8 @@ void warn_unused(const Declared& d, Settings& s) {
 
 }  // namespace
 
-int parse_options(int argc, char** argv, Settings& s) {
+int parse_options(int argc, char** argv, Settings& s, std::FILE* messages) {
+  g_messages = messages;
   CLI::App app{kDescription, "kav_sky"};
   Declared d;
   declare(app, s, d);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,8 +44,8 @@ ReportTo report_to(const Settings& s);
 // otherwise the exit status after --help or --version (0, text on standard
 // output) or a usage error (2, one line on standard error: an unknown option
 // with the nearest valid one, a value that does not read, options that
-// exclude each other).
-int parse_options(int argc, char** argv, Settings& s);
+// exclude each other). Usage errors go to `messages`.
+int parse_options(int argc, char** argv, Settings& s, std::FILE* messages = stderr);
 
 // "-0500-03-04" style: a sign for years before 0, four digits at least.
 std::string date_text(std::int32_t year, std::int32_t month, std::int32_t day);
