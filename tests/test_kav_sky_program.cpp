@@ -404,10 +404,12 @@ TEST(KavSkyProgram, TheJsonHeaderIsData) {
   EXPECT_TRUE(headers[3]["delta_t"]["moshier_minus_files_s"].is_null()) << "a fixed Delta T is the same for both";
   EXPECT_EQ(headers[3]["frame"]["apparent"], false);
   // The library scales its Delta T to the tidal acceleration of the Moshier
-  // ephemeris: about 104.7 s less than with the DE431 files at -330.
+  // ephemeris: at -330 about 104 s less than for the DE431 files (the
+  // library's swe_deltat_ex with either ephemeris flag, tried by hand:
+  // -104.66 s at JD 1600000.5).
   EXPECT_EQ(headers[4]["ephemeris"]["kind"], "moshier");
   EXPECT_TRUE(headers[4]["ephemeris"]["de_number"].is_null());
-  EXPECT_NEAR(headers[4]["delta_t"]["moshier_minus_files_s"][0].get<double>(), -104.7, 0.5);
+  EXPECT_NEAR(headers[4]["delta_t"]["moshier_minus_files_s"][0].get<double>(), -104.6, 0.5);
   EXPECT_EQ(headers[4]["years"]["from"], -330);
 }
 
