@@ -265,7 +265,7 @@ TEST(KavSkyProgram, DatesInTheirForms) {
   const struct {
     const char* text;
     bool ok;
-    std::int32_t y, m, d;
+    std::int32_t y = 0, m = 0, d = 0;
   } dates[] = {
       {"-0330-09-20", true, -330, 9, 20}, {"-330-09-20", true, -330, 9, 20}, {"-330-9-2", true, -330, 9, 2},
       {"331 BC-09-20", true, -330, 9, 20}, {"331BC-09-20", true, -330, 9, 20}, {"331-09-20 BC", true, -330, 9, 20},
@@ -288,7 +288,7 @@ TEST(KavSkyProgram, DatesInTheirForms) {
   const struct {
     const char* text;
     bool ok;
-    std::int32_t y;
+    std::int32_t y = 0;
   } years[] = {{"-330", true, -330}, {"331 BC", true, -330}, {"331bc", true, -330}, {"BC 331", true, -330},
                {"44 AD", true, 44},  {"1 BC", true, 0},      {"0", true, 0},          {"+1999", true, 1999},
                {"0 AD", false},      {"-1 BC", false},       {"1999.5", false},       {"year", false},
