@@ -58,8 +58,8 @@ int walk(const std::array<std::int32_t, N>& table, std::int32_t value) {
 
 void jd_to_calendar(const double& jd, std::int32_t& year, std::int32_t& month, std::int32_t& day) {
   // Written so that a NaN is refused too instead of reaching the conversion.
-  if (!(jd >= 4383.0)) io::failure_stop("SUBROUTINE DATE: year must be >=-4700!");
-  if (jd >= 2524608.0) io::failure_stop("SUBROUTINE DATE: year must be <=+2200!");
+  if (!(jd >= kFirstDay)) io::failure_stop("SUBROUTINE DATE: year must be >=-4700!");
+  if (jd >= kEndDay) io::failure_stop("SUBROUTINE DATE: year must be <=+2200!");
 
   const auto n = static_cast<std::int32_t>(jd);  // truncation; jd > 0 here
 

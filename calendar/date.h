@@ -5,6 +5,11 @@
 
 namespace calendar {
 
+// The day numbers jd_to_calendar dates: from kFirstDay (1 January -4700) to
+// before kEndDay (1 January 2200).
+inline constexpr double kFirstDay = 4383.0;
+inline constexpr double kEndDay = 2524608.0;
+
 // jd_to_calendar
 // Given:
 //   jd     JulianDay; the date is that of its integer part (a date runs from

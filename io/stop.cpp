@@ -47,6 +47,7 @@ const char* fault_text(Fault f) {
     case Fault::NumberRange: return "number out of range";
     case Fault::BadText: return "bad text value";
     case Fault::Capacity: return "more records than the program has room for";
+    case Fault::RecordTooLong: return "record too long";
     case Fault::WriteFailed: return "write failed";
     case Fault::CloseFailed: return "close failed";
     case Fault::FormatMismatch: return "more values than the format has descriptors";

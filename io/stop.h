@@ -55,6 +55,7 @@ struct Stop {
 //   F2003 READ   number out of range
 //   F2004 READ   bad text value
 //   F2005 READ   more records than the program has room for
+//   F2006 READ   record too long                (longer than io::max_record)
 //   F3001 WRITE  write failed                   (system reason as detail)
 //   F4001 CLOSE  close failed
 //   F5001 WRITE  more values than the format has descriptors (program fault)
@@ -71,6 +72,7 @@ enum class Fault : int {
   NumberRange = 2003,
   BadText = 2004,
   Capacity = 2005,
+  RecordTooLong = 2006,
   WriteFailed = 3001,
   CloseFailed = 4001,
   FormatMismatch = 5001,

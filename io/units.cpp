@@ -26,6 +26,7 @@ namespace {
 constexpr std::size_t kFileBuffer = 1 << 18;    // records of a file unit
 constexpr std::size_t kConsoleBuffer = 1 << 16;  // console output when not a terminal
 constexpr std::size_t kReadChunk = 1 << 16;
+static_assert(kReadChunk <= max_record, "a record inside one read buffer is never too long");
 
 struct Unit {
   bool open = false;
@@ -278,8 +279,18 @@ void mark_line_feeds(Unit& x) {
 #endif
 }
 
+[[noreturn]] void too_long(Unit& x) {
+  x.line.clear();
+  x.line.shrink_to_fit();
+  fail(Fault::RecordTooLong, Statement::Read, x.name,
+       "record " + std::to_string(x.recno + 1) + " has more than " + std::to_string(max_record) +
+           " characters");
+}
+
 // A record that runs across a refill of the read buffer, or the end of the
-// file: put together in `line`.
+// file: put together in `line`. Records wholly inside one buffer are shorter
+// than max_record (the buffer is no longer than that), so the limit is
+// checked here only.
 [[gnu::noinline]] bool read_record_across(Unit& x, std::string_view& rec) {
   x.line.clear();
   bool got_any = false;
@@ -307,16 +318,20 @@ void mark_line_feeds(Unit& x) {
       x.line.append(start, k);
       x.in_pos += k + 1;
       if (!x.line.empty() && x.line.back() == '\r') x.line.pop_back();
+      if (x.line.size() > max_record) too_long(x);
       ++x.recno;
       rec = x.line;
       return true;
     }
     x.line.append(start, x.in_end - x.in_pos);
     x.in_pos = x.in_end;
+    // One character more than the limit may be the CR of a CR LF.
+    if (x.line.size() > max_record + 1) too_long(x);
   }
   if (!got_any) return false;
   // A last record without a line feed.
   if (!x.line.empty() && x.line.back() == '\r') x.line.pop_back();
+  if (x.line.size() > max_record) too_long(x);
   ++x.recno;
   rec = x.line;
   return true;
@@ -364,6 +379,23 @@ bool read_record(int u, std::string_view& rec) {
   if (k > 0 && start[k - 1] == '\r') --k;
   rec = std::string_view(start, k);
   return true;
+}
+
+void skip_byte_order_mark(int u) {
+  if (u < 1 || u > max_unit) return;
+  Unit& x = unit_for(u, Statement::Read);
+  if (x.recno != 0 || x.in_pos != 0) return;
+  while (x.in_end < 3 && !x.in_eof) {
+    ssize_t n;
+    do {
+      n = ::read(x.fd, x.in + x.in_end, kReadChunk - x.in_end);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) fail(Fault::EndOfFile, Statement::Read, x.name, std::strerror(errno));
+    if (n == 0) x.in_eof = true;
+    x.in_end += static_cast<std::size_t>(n);
+  }
+  mark_line_feeds(x);
+  if (x.in_end >= 3 && std::memcmp(x.in, "\xEF\xBB\xBF", 3) == 0) x.in_pos = 3;
 }
 
 long record_number(int u) {

@@ -22,6 +22,12 @@ namespace io {
 inline constexpr int console = 0;
 // Highest numbered unit (units 1 .. max_unit may be bound to files).
 inline constexpr int max_unit = 9;
+// Longest record read from any unit, console included: 64 KiB of characters
+// before its line end. A longer one is refused (F2006) as soon as it passes
+// the limit, so that an input without line ends (/dev/zero, a binary file)
+// cannot fill the memory. The programs' records are at most a few hundred
+// characters long.
+inline constexpr std::size_t max_record = 65536;
 
 enum class OpenMode {
   Replace,      // delete an existing file, create it empty
@@ -44,7 +50,14 @@ void write_record(int unit, std::string_view record);
 
 // Read the next record of a unit into `record` (valid until the next read of
 // that unit). Returns false at the end of the file. The console is flushed first.
+// A record longer than max_record raises F2006 naming the unit's file and the
+// record's number.
 bool read_record(int unit, std::string_view& record);
+// Passes over the UTF-8 byte-order mark (EF BB BF) that some editors write at
+// the start of a text file, when the unit's file begins with one and nothing
+// has been read from it yet; otherwise does nothing. The mark is no part of
+// the first record. Numbered units only.
+void skip_byte_order_mark(int unit);
 // 1-based number of the record last read from the unit (0 before the first).
 long record_number(int unit);
 

@@ -145,6 +145,7 @@ int menu() { return dialogue::three_way_menu("        2: CHANGE HOROSCOPE", answ
 
 void obtain_horoscope(Horoscope& h) {
   if (io::try_open(kInput, "input.txt", io::OpenMode::Old)) {
+    io::skip_byte_order_mark(kInput);  // written by some editors: no part of the text
     if (read_horoscope_file(h)) echo_to_report(h);
     return;
   }

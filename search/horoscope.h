@@ -45,7 +45,8 @@ void echo_to_report(const Horoscope& h);
 int menu();
 
 // The whole dialogue of the program's start, after the report file is open
-// and the lunar series loaded: returns when the search is to start.
+// and the lunar series loaded: returns when the search is to start. A
+// byte-order mark at the very start of input.txt is passed over.
 void obtain_horoscope(Horoscope& h);
 
 }  // namespace search

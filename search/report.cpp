@@ -8,6 +8,7 @@
 #include "io/list.h"
 #include "io/units.h"
 #include "zodiac/csn.h"
+#include "zodiac/verdict.h"
 
 namespace search {
 namespace {
@@ -130,7 +131,7 @@ void write_day_report(double day, const zodiac::SlotDoubles& pos_deg, std::int32
       for (int unit : {kReport, io::console}) {
         io::write_list(unit, " ");
         if (irdX == 0) io::write_fmt(unit, kPrecisely);
-        if (irdX == 1) io::write_fmt(unit, kWithin, 1.5);
+        if (irdX == 1) io::write_fmt(unit, kWithin, zodiac::kOrderTolerance);
         if (irdX == 11) io::write_fmt(unit, kDifferent);
       }
       break;

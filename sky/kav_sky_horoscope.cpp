@@ -1,13 +1,15 @@
 #include "sky/kav_sky_horoscope.h"
 
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 
 #include "io/stop.h"
+#include "sky/kav_sky_words.h"
 #include "sky/sky_ephemeris.h"
 #include "sky/sky_motion.h"
 
@@ -15,80 +17,200 @@ namespace kavsky {
 namespace {
 
 constexpr const char* kBlockName[3] = {"lower limits", "upper limits", "best points"};
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
-}  // namespace
-
-void read_horoscope(const std::string& path, Horoscope& h) {
-  std::ifstream in(path);
-  if (!in)
-    io::fail_line(fmt::format("cannot read the horoscope {}: {}", path, std::strerror(errno)));
-  std::array<double, 7>* blocks[3] = {&h.lower, &h.upper, &h.best};
-  int block = -1, count = 0, marker_line = 0, line_no = 0;
-  auto close_block = [&](int at_line) {
-    if (block >= 0 && count < 7)
-      io::fail_line(fmt::format("{}: line {}: the {} block (from line {}) has {} values: {} missing",
-                                path, at_line, kBlockName[block], marker_line, count,
-                                kav::kBodyName[count]));
-  };
-  std::string line;
-  while (std::getline(in, line)) {
-    ++line_no;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first != std::string::npos && line[first] == '#') {
-      close_block(line_no);
-      if (++block == 3)
-        io::fail_line(fmt::format("{}: line {}: a fourth block; the file holds three (lower limits, "
-                                  "upper limits, best points)", path, line_no));
-      count = 0;
-      marker_line = line_no;
-      continue;
+// The file's bytes, at most kMaxHoroscopeBytes: the read stops as soon as the
+// file passes the limit.
+std::string read_bounded(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) io::fail_line(fmt::format("cannot read the horoscope {}: {}", path, std::strerror(errno)));
+  std::string text;
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      io::fail_line(fmt::format("cannot read the horoscope {}: {}", path, std::strerror(e)));
     }
-    if (block < 0) continue;  // comments before the first block
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() > kMaxHoroscopeBytes) {
+      ::close(fd);
+      io::fail_line(fmt::format("{}: larger than {} bytes (1 MiB); a horoscope is a few lines: is it "
+                                "the right file?", path, kMaxHoroscopeBytes));
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
+// Stops on the first byte of a line that is no text: a control character
+// (tab aside), DEL, or a byte-order mark (which belongs at the file's start
+// only). Bytes from 0x80 on are otherwise taken as text of some encoding.
+void require_text(std::string_view name, int line_no, std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (line.substr(i, 3) == kByteOrderMark)
+      io::fail_line(fmt::format("{}: line {}: a byte-order mark (EF BB BF) at column {}: it belongs at the "
+                                "start of a file only; remove it", name, line_no, i + 1));
+    if ((c < 0x20 && c != '\t') || c == 0x7f)
+      io::fail_line(fmt::format("{}: line {}: byte 0x{:02X} at column {} is no text: is it a horoscope "
+                                "file, saved as plain text (UTF-8 or ASCII)?", name, line_no, c, i + 1));
+  }
+}
+
+// The next value of a line at or after i (blanks, tabs and commas separate
+// values); i is left on its first character. Empty at the line's end.
+std::string_view next_token(std::string_view line, std::size_t& i) {
+  while (i < line.size() && is_separator(line[i])) ++i;
+  std::size_t end = i;
+  while (end < line.size() && !is_separator(line[end])) ++end;
+  return line.substr(i, end - i);
+}
+
+// A number: an optional '+', then a decimal number and nothing after it.
+bool read_number(std::string_view token, double& v) {
+  const char* from = token.data() + (token[0] == '+' ? 1 : 0);
+  const auto r = std::from_chars(from, token.data() + token.size(), v);
+  return r.ec == std::errc() && r.ptr == token.data() + token.size();
+}
+
+// True when the line holds exactly seven numbers and nothing else.
+bool seven_numbers(std::string_view line) {
+  int count = 0;
+  double v;
+  std::size_t i = 0;
+  for (std::string_view t; !(t = next_token(line, i)).empty(); i += t.size()) {
+    if (!read_number(t, v)) return false;
+    ++count;
+  }
+  return count == 7;
+}
+
+// The input.txt layout, read strictly (see parse_horoscope).
+class InputTxtReader {
+ public:
+  InputTxtReader(std::string_view name, Horoscope& h) : name_(name), h_(h) {}
+
+  void line(std::string_view line) {
+    ++line_no_;
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && line[first] == '#') {
+      close_block(line_no_);
+      if (++block_ == 3)
+        io::fail_line(fmt::format("{}: line {}: a fourth block; the file holds three (lower limits, "
+                                  "upper limits, best points)", name_, line_no_));
+      count_ = 0;
+      marker_line_ = line_no_;
+      return;
+    }
+    if (block_ < 0) {  // comments before the first block
+      if (seven_numbers(line))
+        h_.warnings.push_back(fmt::format("{}: line {} holds seven numbers before the first '#' line and is "
+                                          "read as a comment: is the '#' line of a block missing?",
+                                          name_, line_no_));
+      return;
+    }
+    values(line);
+  }
+
+  void end() {
+    close_block(line_no_);
+    if (block_ < 1)
+      io::fail_line(fmt::format("{}: no {} block (a line starting with '#' and seven values)", name_,
+                                kBlockName[block_ + 1]));
+    if (block_ == 1) h_.best.fill(100.0);
+  }
+
+ private:
+  void close_block(int at_line) const {
+    if (block_ >= 0 && count_ < 7)
+      io::fail_line(fmt::format("{}: line {}: the {} block (from line {}) has {}: {} missing", name_, at_line,
+                                kBlockName[block_], marker_line_, counted(count_, "value"),
+                                kav::kBodyName[count_]));
+  }
+
+  void values(std::string_view line) {
+    std::array<double, 7>* blocks[3] = {&h_.lower, &h_.upper, &h_.best};
     std::size_t i = 0;
-    while (i < line.size()) {
-      const char c = line[i];
-      if (c == ' ' || c == '\t' || c == ',') {
-        ++i;
-        continue;
-      }
-      std::size_t end = i;
-      while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != ',') ++end;
-      const std::string token = line.substr(i, end - i);
-      const char* body = count < 7 ? kav::kBodyName[count] : "none";
+    for (std::string_view token; !(token = next_token(line, i)).empty(); i += token.size()) {
+      const std::size_t end = i + token.size();
+      const char* body = count_ < 7 ? kav::kBodyName[count_] : "none";
       // "11,57": a comma between digits is a decimal comma, not a separator.
       if (end < line.size() && line[end] == ',' && end + 1 < line.size() && is_digit(line[end + 1]) &&
           is_digit(line[end - 1]))
         io::fail_line(fmt::format("{}: line {}: decimal comma in '{}' ({} {}): write a decimal point "
                                   "and separate values by blanks",
-                                  path, line_no, line.substr(i, line.find_first_of(" \t", end + 1) - i),
-                                  kBlockName[block], body));
-      if (count == 7)
+                                  name_, line_no_, line.substr(i, line.find_first_of(" \t", end + 1) - i),
+                                  kBlockName[block_], body));
+      if (count_ == 7)
         io::fail_line(fmt::format("{}: line {}: extra value '{}' in the {} block (seven values: sun "
                                   "moon saturn jupiter mars venus mercury)",
-                                  path, line_no, token, kBlockName[block]));
-      const char* from = token.data() + (token[0] == '+' ? 1 : 0);
+                                  name_, line_no_, token, kBlockName[block_]));
       double v = 0;
-      const auto r = std::from_chars(from, token.data() + token.size(), v);
-      if (r.ec != std::errc() || r.ptr != token.data() + token.size())
-        io::fail_line(fmt::format("{}: line {}: '{}' is not a number ({} {})", path, line_no, token,
-                                  kBlockName[block], body));
-      const bool best_none = block == 2 && v >= 100.0;
+      if (!read_number(token, v))
+        io::fail_line(fmt::format("{}: line {}: '{}' is not a number ({} {})", name_, line_no_, token,
+                                  kBlockName[block_], body));
+      const bool best_none = block_ == 2 && v >= 100.0;
       if (!best_none && !(v >= 0.0 && v <= 24.0))
-        io::fail_line(fmt::format("{}: line {}: {} outside the scale 0 to 24 ({} {})", path, line_no,
-                                  token, kBlockName[block], body));
-      (*blocks[block])[count++] = v;
-      i = end;
+        io::fail_line(fmt::format("{}: line {}: {} outside the scale 0 to 24 ({} {})", name_, line_no_, token,
+                                  kBlockName[block_], body));
+      (*blocks[block_])[count_++] = v;
     }
   }
-  if (in.bad()) io::fail_line(fmt::format("cannot read the horoscope {}: read error", path));
-  close_block(line_no);
-  if (block < 1)
-    io::fail_line(fmt::format("{}: no {} block (a line starting with '#' and seven values)", path,
-                              kBlockName[block + 1]));
-  if (block == 1) h.best.fill(100.0);
+
+  std::string_view name_;
+  Horoscope& h_;
+  int block_ = -1, count_ = 0, marker_line_ = 0, line_no_ = 0;
+};
+
+}  // namespace
+
+const char* layout_name(Layout layout) {
+  switch (layout) {
+    case Layout::InputTxt: return "input.txt";
+  }
+  return "?";
+}
+
+const char* zodiac_name(Zodiac zodiac) {
+  switch (zodiac) {
+    case Zodiac::Scale: return "scale";
+  }
+  return "?";
+}
+
+void read_horoscope(const std::string& path, Horoscope& h) {
+  std::string text = read_bounded(path);
+  if (std::string_view(text).substr(0, 3) == kByteOrderMark) text.erase(0, 3);
+  if (text.size() >= 2 && (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0))
+    io::fail_line(fmt::format("{}: UTF-16 text (it starts with the byte-order mark {:02X} {:02X}): save it "
+                              "as UTF-8 or plain ASCII", path, static_cast<unsigned char>(text[0]),
+                              static_cast<unsigned char>(text[1])));
+  parse_horoscope(Layout::InputTxt, path, text, h);
+}
+
+void parse_horoscope(Layout layout, std::string_view name, std::string_view text, Horoscope& h) {
+  h.layout = layout;
+  h.zodiac.fill(Zodiac::Scale);
+  h.warnings.clear();
+  InputTxtReader reader(name, h);
+  int line_no = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    require_text(name, ++line_no, line);
+    reader.line(line);
+    at = end + 1;
+  }
+  reader.end();
   h.best_known = 0;
   for (double b : h.best)
     if (b < 100.0) ++h.best_known;

@@ -1,11 +1,11 @@
 // kav_sky: the dates on which a horoscope fits the real sky (Swiss Ephemeris,
 // Delta T, the observer's place and hour), the classic theory beside it.
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <exception>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,9 +14,11 @@
 #include "ephemeris/Lune.h"
 #include "io/stop.h"
 #include "io/units.h"
+#include "sky/kav_sky_header.h"
 #include "sky/kav_sky_horoscope.h"
 #include "sky/kav_sky_options.h"
 #include "sky/kav_sky_output.h"
+#include "sky/kav_sky_paths.h"
 #include "sky/kav_sky_search.h"
 #include "sky/sky_estimate.h"
 #include "sky/sky_motion.h"
@@ -71,21 +73,15 @@ void load_series_for_the_filter(const Settings& s) {
   }
 }
 
-std::string degrees(double v) { return fmt::format("{:g}", v); }
-
-std::string values(const std::array<double, 7>& v) {
-  return fmt::format("{:g} {:g} {:g} {:g} {:g} {:g} {:g}", v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
-}
-
 struct Prepared {
   Context c;
-  sky::EphemerisInfo info;
-  std::string series;
-  std::vector<HeaderItem> header;
+  Opened opened;
+  Header header;
 };
 
-// Opens what the run needs (series, ephemeris) and states it in the header.
-void prepare(const Settings& s, Prepared& run) {
+// Opens what the run needs (series, ephemeris). classic_day_ok: false when
+// the classic theory is to be left out (a date outside its years).
+void prepare(const Settings& s, Prepared& run, bool classic_day_ok = true) {
   Context& c = run.c;
   c.tolerance_rad = s.tolerance_rad;
   c.any_time = s.any_time;
@@ -93,9 +89,9 @@ void prepare(const Settings& s, Prepared& run) {
   c.minute = s.minute;
   c.lon_deg = s.lon_deg;
   c.sky = s.theory != Theory::Classic;
-  run.series = s.theory == Theory::Sky ? std::string() : find_series(s);
-  c.classic = !run.series.empty();
-  if (c.classic) load_series(run.series);
+  run.opened.series = s.theory == Theory::Sky ? std::string() : find_series(s);
+  c.classic = !run.opened.series.empty() && classic_day_ok;
+  if (c.classic) load_series(run.opened.series);
   if (!c.classic) load_series_for_the_filter(s);
   if (c.sky) {
     sky::EphemerisChoice choice;
@@ -106,90 +102,70 @@ void prepare(const Settings& s, Prepared& run) {
     } else {
       choice.folder = s.ephe_path;
     }
-    sky::open_ephemeris(choice, run.info);
+    sky::open_ephemeris(choice, run.opened.ephemeris);
     sky::Observer obs;
     obs.geometric = s.geometric;
     obs.topocentric = s.lat_deg.has_value();
     obs.lon_east_deg = s.lon_deg;
     obs.lat_deg = s.lat_deg.value_or(0);
     obs.height_m = s.height_m;
-    c.request = sky::position_request(run.info, obs);
+    c.request = sky::position_request(run.opened.ephemeris, obs);
     set_frame(c);
     c.topocentric = obs.topocentric;
     c.delta_t.fixed = s.delta_t_s.has_value();
     c.delta_t.fixed_seconds = s.delta_t_s.value_or(0);
   }
+}
 
-  auto& h = run.header;
-  h.push_back({"command", "command", s.command_line});
-  if (c.sky) {
-    const sky::EphemerisInfo& i = run.info;
-    std::string files = i.kind == sky::EphemerisKind::Moshier ? std::string("no files")
-                        : i.kind == sky::EphemerisKind::Jpl ? "file " + i.planet_file
-                                                              : "files from " + i.searched + " (first used: " +
-                                                                    i.planet_file + ", " + i.moon_file + ")";
-    h.push_back({"ephemeris", "ephemeris",
-                 fmt::format("{}, Swiss Ephemeris library {}, {}; coverage JD {:.1f} to {:.1f} (TT)",
-                             sky::kind_text(i), i.version, files, i.first_tt, i.last_tt)});
-    h.push_back({"frame", "frame",
-                 std::string("mean ecliptic and equinox of J2000, no nutation; ") +
-                     (s.geometric ? "geometric" : "apparent (light time, aberration)") + ", " +
-                     (s.lat_deg ? "topocentric" : "geocentric")});
-    h.push_back({"place", "place",
-                 "east longitude " + degrees(s.lon_deg) + " deg" +
-                     (s.lat_deg ? ", latitude " + degrees(*s.lat_deg) + " deg, height " + degrees(s.height_m) + " m"
-                                : std::string())});
-    h.push_back({"time", "time",
-                 s.any_time ? std::string("any minute of the local day 00:00 to 24:00 (--any-time), local mean time, "
-                                          "UT = local time - lon/15 h")
-                            : fmt::format("{:02d}:{:02d} local mean time, UT = local time - lon/15 h", s.hour, s.minute)});
-    h.push_back({"delta_t", "delta T",
-                 s.delta_t_s ? fmt::format("fixed {:g} s", *s.delta_t_s)
-                             : std::string("the library's model (Stephenson, Morrison and Hohenkerk 2016 before 1955)")});
-  } else {
-    h.push_back({"ephemeris", "ephemeris", "not used (--theory classic)"});
-  }
-  h.push_back({"classic", "classic",
-               c.classic ? "1994 planetary theory and the SERIES85 Moon (" + run.series +
-                               ") at the day number of the date (JD of its noon) taken as the time, no delta T"
-                         : std::string("not available: no SERIES85 beside the horoscope (--series FILE)")});
-  h.push_back({"tolerance", "tolerance", degrees(s.tolerance_deg) + " deg at both ends of every stretch"});
-  h.push_back({"years", "years",
-               fmt::format("{} to {}, civil dates {} to {} of the Julian calendar (astronomical years)", s.from_year,
-                           s.to_year, date_text(s.from_year, 1, 1), date_text(s.to_year, 12, 31))});
+// The classic theory dates and computes the days of -4700 to 2199 only (its
+// calendar's years); outside them its planetary theory drifts (the Sun 7 deg
+// off at 16000).
+bool classic_serves(double day_number) {
+  return day_number >= calendar::kFirstDay && day_number < calendar::kEndDay;
 }
 
 void run_positions(const Settings& s) {
-  Prepared run;
-  prepare(s, run);
-  const Context& c = run.c;
   const double jd0 = calendar::calendar_to_jd(s.pos_year, s.pos_month, s.pos_day);
+  const bool classic_ok = classic_serves(jd0 + 0.5);
+  if (!classic_ok && s.theory == Theory::Classic)
+    io::fail_line("date " + date_text(s.pos_year, s.pos_month, s.pos_day) + ": the classic theory serves the "
+                  "years -4700 to 2199 only (its calendar's); the sky: --theory sky");
+  Prepared run;
+  prepare(s, run, classic_ok);
+  const Context& c = run.c;
+  if (!classic_ok && !run.opened.series.empty())
+    run.opened.classic_note = "not shown on this date: the classic theory serves the years -4700 to 2199 only "
+                              "(its calendar's); outside them its planets drift (the Sun 7 deg off at 16000)";
+  run.c.first_jd0 = run.c.last_jd0 = jd0;
+  make_header(s, c, run.opened, nullptr, run.header);
   if (c.sky)
-    sky::require_covered(run.info, sky::tt_of_ut(c.delta_t, jd0 - 1), sky::tt_of_ut(c.delta_t, jd0 + 2),
+    sky::require_covered(run.opened.ephemeris, sky::tt_of_ut(c.delta_t, jd0 - 1), sky::tt_of_ut(c.delta_t, jd0 + 2),
                          "date " + date_text(s.pos_year, s.pos_month, s.pos_day));
   DatePositions p;
   date_positions(c, jd0, p);
-  fmt::print("kav_sky {}: positions on {}\n", io::version(), date_text(s.pos_year, s.pos_month, s.pos_day));
-  for (const HeaderItem& h : run.header)
-    if (h.key != "tolerance" && h.key != "years") fmt::print("  {:<12} {}\n", h.label + ":", h.value);
-  if (c.sky) fmt::print("  {:<12} JD {:.6f} (UT), delta T {:.1f} s, JD {:.6f} (TT)\n", "instant:", p.jd_ut, p.delta_t_s, p.jd_tt);
-  if (c.classic) fmt::print("  {:<12} {:.1f}\n", "day number:", p.classic_day);
-  fmt::print("\n{:<8} {:>10} {:>9} {:>12} {:>9}\n", "body", "sky deg", "scale", "classic deg", "scale");
+  std::string t = fmt::format("kav_sky {}: positions on {}\n", io::version(), date_text(s.pos_year, s.pos_month, s.pos_day));
+  for (const HeaderItem& h : run.header.lines)
+    if (h.key != "tolerance" && h.key != "years") t += fmt::format("  {:<12} {}\n", h.label + ":", h.value);
+  if (c.sky) t += fmt::format("  {:<12} JD {:.6f} (UT), delta T {:.1f} s, JD {:.6f} (TT)\n", "instant:", p.jd_ut, p.delta_t_s, p.jd_tt);
+  if (c.classic) t += fmt::format("  {:<12} {:.1f}\n", "day number:", p.classic_day);
+  t += fmt::format("\n{:<8} {:>10} {:>9} {:>12} {:>9}\n", "body", "sky deg", "scale", "classic deg", "scale");
   for (int b = 0; b < kav::kBodies; ++b) {
     auto scale = [](double deg) {
       double d = deg;
       return fmt::format("{:.4f}", zodiac::cs_of_longitude(d));
     };
-    fmt::print("{:<8} {:>10} {:>9} {:>12} {:>9}\n", kav::kBodyName[b],
-               c.sky ? fmt::format("{:.4f}", p.sky_deg[b]) : "", c.sky ? scale(p.sky_deg[b]) : "",
-               c.classic ? fmt::format("{:.4f}", p.classic_deg[b]) : "", c.classic ? scale(p.classic_deg[b]) : "");
+    t += fmt::format("{:<8} {:>10} {:>9} {:>12} {:>9}\n", kav::kBodyName[b],
+                     c.sky ? fmt::format("{:.4f}", p.sky_deg[b]) : "", c.sky ? scale(p.sky_deg[b]) : "",
+                     c.classic ? fmt::format("{:.4f}", p.classic_deg[b]) : "", c.classic ? scale(p.classic_deg[b]) : "");
   }
+  write_checked(stdout, t, "the positions to standard output");
+  flush_checked(stdout, "the positions to standard output");
 }
 
 void run_search(const Settings& s) {
   Horoscope hs;
   read_horoscope(s.horoscope, hs);
-  const Horoscope& as_read = hs;
+  for (const std::string& w : hs.warnings) std::fprintf(stderr, "kav_sky: warning: %s\n", w.c_str());
   Prepared run;
   Context& c = run.c;
   c.variants.resize(1);
@@ -200,19 +176,17 @@ void run_search(const Settings& s) {
   if (c.sky) {
     const double first_tt = sky::tt_of_ut(c.delta_t, sky::ut_of_local_time(c.first_jd0, 0, 0, s.lon_deg));
     const double last_tt = sky::tt_of_ut(c.delta_t, sky::ut_of_local_time(c.last_jd0, 24, 0, s.lon_deg));
-    sky::require_covered(run.info, first_tt, last_tt, fmt::format("years {} to {}", s.from_year, s.to_year));
-    c.sky_estimates = sky::estimates_apply(run.info, first_tt, last_tt);
+    sky::require_covered(run.opened.ephemeris, first_tt, last_tt,
+                         fmt::format("years {} to {}", s.from_year, s.to_year));
+    c.sky_estimates = sky::estimates_apply(run.opened.ephemeris, first_tt, last_tt);
   }
-  run.header.insert(run.header.begin() + 1,
-                    {"horoscope", "horoscope",
-                     fmt::format("{} (lower limits {}; upper limits {}; best points {}; {} of 7 best points given)",
-                                 s.horoscope, values(as_read.lower), values(as_read.upper), values(as_read.best),
-                                 hs.best_known)});
+  make_header(s, c, run.opened, &hs, run.header);
   AtomicFile csv, json;
   if (!s.csv_file.empty()) csv.open(s.csv_file, "CSV");
   if (!s.json_file.empty()) json.open(s.json_file, "JSON");
-  Outputs out(c, run.header, csv.is_open() ? &csv : nullptr, json.is_open() ? &json : nullptr,
-              !s.quiet && ::isatty(2));
+  const ReportTo to = report_to(s);
+  Outputs out(c, run.header, to == ReportTo::Stdout ? stdout : to == ReportTo::Stderr ? stderr : nullptr,
+              csv.is_open() ? &csv : nullptr, json.is_open() ? &json : nullptr, !s.quiet && ::isatty(2));
   search(c, out, s.every_day);
   out.finish();
 }
@@ -222,8 +196,10 @@ void run_search(const Settings& s) {
 
 int main(int argc, char** argv) {
   kavsky::Settings s;
-  const int status = kavsky::parse_options(argc, argv, s);
+  int status = kavsky::parse_options(argc, argv, s);
+  if (status < 0) status = kavsky::check_outputs(s);
   if (status >= 0) return status;
+  for (const std::string& w : s.warnings) std::fprintf(stderr, "%s\n", w.c_str());
   try {
     if (s.positions)
       kavsky::run_positions(s);

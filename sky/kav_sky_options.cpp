@@ -3,12 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
-#include <charconv>
+#include <algorithm>
 #include <cstdio>
 
-#include "calendar/date.h"
 #include "common/constants.h"
 #include "io/stop.h"
+#include "sky/kav_sky_arguments.h"
+#include "sky/kav_sky_dates.h"
 
 namespace kavsky {
 namespace {
@@ -22,42 +23,36 @@ constexpr const char* kDescription =
     "    the Swiss Ephemeris files and the classic theory (SERIES85 beside the\n"
     "    horoscope), and writes the report on standard output, the dates to dates.csv.\n"
     "  kav_sky --positions -0500-03-04 --time 21:00 --lon 44.5\n"
-    "    prints the seven bodies' positions on that date, by both theories.\n";
+    "    prints the seven bodies' positions on that date, by both theories.\n\n"
+    "Dates and years are of the Julian calendar, astronomical (0 is 1 BC, -330 is\n"
+    "331 BC), or with an era: -330-09-20, -0330-09-20, '331 BC-09-20',\n"
+    "331-09-20BC, '44 AD-03-15'; years -330 or '331 BC' (quote a blank). The\n"
+    "outputs write -0330-09-20.\n";
 
-// "HH:MM", 00:00 .. 24:00.
-bool parse_time(const std::string& t, int& hour, int& minute) {
-  if (t.size() != 5 || t[2] != ':') return false;
-  for (int i : {0, 1, 3, 4})
-    if (t[i] < '0' || t[i] > '9') return false;
-  hour = (t[0] - '0') * 10 + (t[1] - '0');
-  minute = (t[3] - '0') * 10 + (t[4] - '0');
-  return minute < 60 && (hour < 24 || (hour == 24 && minute == 0));
-}
-
-// "[+-]YYYY-MM-DD" as date_text writes it; the date must exist.
-bool parse_date(const std::string& t, std::int32_t& y, std::int32_t& m, std::int32_t& d) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
-    negative = t[0] == '-';
-    i = 1;
-  }
-  const std::size_t dash = t.find('-', i);
-  if (dash == std::string::npos || dash - i < 4 || t.size() != dash + 6 || t[dash + 3] != '-')
-    return false;
-  auto number = [&](std::size_t from, std::size_t to, std::int32_t& v) {
-    const auto r = std::from_chars(t.data() + from, t.data() + to, v);
-    return r.ec == std::errc() && r.ptr == t.data() + to && t[from] != '-' && t[from] != '+';
-  };
-  if (!number(i, dash, y) || !number(dash + 1, dash + 3, m) || !number(dash + 4, dash + 6, d))
-    return false;
-  if (negative) y = -y;
-  return y >= -100000 && y <= 100000 && calendar::is_calendar_date(y, m, d);
-}
+// Where usage errors go (standard error; the fuzz target silences them).
+std::FILE* g_messages = stderr;
 
 int usage_error(const std::string& what) {
-  std::fprintf(stderr, "kav_sky: %s (kav_sky --help shows the usage)\n", what.c_str());
+  std::fprintf(g_messages, "kav_sky: %s (kav_sky --help shows the usage)\n", what.c_str());
   return 2;
+}
+
+// A long option that is none of the program's, named before anything else is
+// parsed, with the nearest valid one: 2; else -1.
+int unknown_option(const CLI::App& app, int argc, char** argv) {
+  std::vector<std::string> names;
+  for (const CLI::Option* o : app.get_options())
+    for (const std::string& n : o->get_lnames()) names.push_back(n);
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--") break;
+    if (a.size() <= 2 || a.substr(0, 2) != "--") continue;
+    const std::string name(a.substr(2, a.find('=') == std::string_view::npos ? a.npos : a.find('=') - 2));
+    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+    const std::string near = nearest_option(name, names);
+    return usage_error("unknown option --" + name + (near.empty() ? std::string() : "; did you mean --" + near + "?"));
+  }
+  return -1;
 }
 
 }  // namespace
@@ -67,50 +62,137 @@ std::string date_text(std::int32_t year, std::int32_t month, std::int32_t day) {
                   : fmt::format("{:04d}-{:02d}-{:02d}", year, month, day);
 }
 
-int parse_options(int argc, char** argv, Settings& s) {
-  CLI::App app{kDescription, "kav_sky"};
+ReportTo report_to(const Settings& s) {
+  if (s.csv_file != "-" && s.json_file != "-") return ReportTo::Stdout;
+  return s.quiet ? ReportTo::Nowhere : ReportTo::Stderr;
+}
+
+namespace {
+
+// The options as declared, and the texts they read before checking.
+struct Declared {
+  CLI::Option *horoscope, *from, *to, *time, *lon, *lat, *height, *delta_t, *tolerance, *theory, *geometric,
+      *any_time, *ephe, *jpl, *moshier, *series, *csv, *json, *positions, *quiet, *every_day;
+  std::string time_text = "12:00", theory_text = "both", positions_text, from_text = "-3000", to_text = "1999";
+  double lat_value = 0, delta_t_value = 0;
+};
+
+void declare(CLI::App& app, Settings& s, Declared& d) {
   app.set_version_flag("--version", std::string("kav_sky ") + std::string(io::version()));
-  std::string time_text = "12:00", theory_text = "both", positions_text;
-  double lat = 0, delta_t = 0;
-  app.add_option("horoscope", s.horoscope, "the horoscope, in kavex's input.txt layout")
-      ->capture_default_str();
-  app.add_option("--from", s.from_year, "first year searched (astronomical: 0 is 1 BC)")
-      ->capture_default_str();
-  app.add_option("--to", s.to_year, "last year searched")->capture_default_str();
-  app.add_option("--time", time_text, "local mean time HH:MM examined on each date")
-      ->capture_default_str();
-  app.add_option("--lon", s.lon_deg, "east longitude of the place, degrees (west negative)")
-      ->check(CLI::Range(-180.0, 180.0))
-      ->capture_default_str();
-  auto* lat_opt = app.add_option("--lat", lat, "latitude, degrees: topocentric positions")
-                      ->check(CLI::Range(-90.0, 90.0));
-  app.add_option("--height", s.height_m, "height above sea level, metres (with --lat)")
-      ->check(CLI::Range(-1000.0, 10000.0));
-  auto* dt_opt = app.add_option("--delta-t", delta_t, "fixed Delta T = TT - UT, seconds (default: the model)");
-  app.add_option("--tolerance", s.tolerance_deg, "widening of every stretch at both ends, degrees")
-      ->check(CLI::Range(0.0, 90.0))
-      ->capture_default_str();
-  auto* theory_opt = app.add_option("--theory", theory_text, "sky, classic or both")
-                         ->check(CLI::IsMember({"sky", "classic", "both"}))
-                         ->capture_default_str();
-  app.add_flag("--geometric", s.geometric, "geometric positions (default apparent)");
-  app.add_flag("--any-time", s.any_time, "a date fits when all fit at one instant of the local day");
-  auto* ephe = app.add_option("--ephe-path", s.ephe_path, "folder of the Swiss Ephemeris files");
-  auto* jpl = app.add_option("--jpl", s.jpl_file, "a JPL DE file to use instead of the files");
-  auto* moshier = app.add_flag("--moshier", s.moshier, "the analytic ephemeris (-3000..3000), on purpose");
-  ephe->excludes(jpl)->excludes(moshier);
-  jpl->excludes(moshier);
-  app.add_option("--series", s.series_file, "the lunar series file SERIES85 of the classic theory "
-                                            "(default: beside the horoscope)");
-  app.add_option("--csv", s.csv_file, "write the dates as CSV to FILE");
-  app.add_option("--json", s.json_file, "write the dates as JSON to FILE");
-  auto* pos_opt = app.add_option("--positions", positions_text,
-                                 "print the positions on DATE (e.g. -0500-03-04) instead of searching");
-  app.add_flag("--quiet", s.quiet, "no progress bar");
-  app.add_flag("--every-day", s.every_day, "examine every date (no day skipping), for checks");
+  d.horoscope = app.add_option("horoscope", s.horoscope, "the horoscope, in kavex's input.txt layout")
+                    ->capture_default_str();
+  d.from = app.add_option("--from", d.from_text, "first year searched (-330, or '331 BC')")->capture_default_str();
+  d.to = app.add_option("--to", d.to_text, "last year searched")->capture_default_str();
+  d.time = app.add_option("--time", d.time_text, "local mean time HH:MM examined on each date")->capture_default_str();
+  d.lon = app.add_option("--lon", s.lon_deg, "east longitude of the place, degrees (west negative)")
+              ->check(CLI::Range(-180.0, 180.0))
+              ->capture_default_str();
+  d.lat = app.add_option("--lat", d.lat_value, "latitude, degrees: topocentric positions")
+              ->check(CLI::Range(-90.0, 90.0));
+  d.height = app.add_option("--height", s.height_m, "height above sea level, metres (with --lat)")
+                 ->check(CLI::Range(-1000.0, 10000.0));
+  d.delta_t = app.add_option("--delta-t", d.delta_t_value, "fixed Delta T = TT - UT, seconds (default: the model)");
+  d.tolerance = app.add_option("--tolerance", s.tolerance_deg, "widening of every stretch at both ends, degrees")
+                    ->check(CLI::Range(0.0, 90.0))
+                    ->capture_default_str();
+  d.theory = app.add_option("--theory", d.theory_text, "sky, classic or both")
+                 ->check(CLI::IsMember({"sky", "classic", "both"}))
+                 ->capture_default_str();
+  d.geometric = app.add_flag("--geometric", s.geometric, "geometric positions (default apparent)");
+  d.any_time = app.add_flag("--any-time", s.any_time, "a date fits when all fit at one instant of the local day");
+  d.ephe = app.add_option("--ephe-path", s.ephe_path, "folder of the Swiss Ephemeris files");
+  d.jpl = app.add_option("--jpl", s.jpl_file, "a JPL DE file to use instead of the files");
+  d.moshier = app.add_flag("--moshier", s.moshier, "the analytic ephemeris (-3000..3000), on purpose");
+  d.ephe->excludes(d.jpl)->excludes(d.moshier);
+  d.jpl->excludes(d.moshier);
+  d.series = app.add_option("--series", s.series_file,
+                            "the lunar series file SERIES85 of the classic theory (default: beside the horoscope)");
+  d.csv = app.add_option("--csv", s.csv_file,
+                         "write the dates as CSV to FILE (-: standard output; the report then goes to standard error)");
+  d.json = app.add_option("--json", s.json_file, "write the dates as JSON to FILE (- as for --csv)");
+  d.positions = app.add_option("--positions", d.positions_text,
+                               "print the positions on DATE (e.g. -0500-03-04) instead of searching");
+  d.quiet = app.add_flag("--quiet", s.quiet, "no progress bar; with --csv - or --json -, no report either");
+  d.every_day = app.add_flag("--every-day", s.every_day, "examine every date (no day skipping), for checks");
   app.footer(
       "Statuses: 0 the search ran (with or without dates found), 1 it failed (a file, the\n"
-      "ephemeris), 2 usage error.");
+      "horoscope, the ephemeris, a write), 2 usage error.");
+}
+
+// The values read as texts, and what the options say together: -1, or 2
+// after a usage error.
+int read_values(const Declared& d, Settings& s) {
+  if (!parse_time(d.time_text, s.hour, s.minute))
+    return usage_error("--time: '" + d.time_text + "' is no time HH:MM from 00:00 to 24:00");
+  if (!parse_year(d.from_text, s.from_year))
+    return usage_error("--from: '" + d.from_text + "' is no year from -100000 to 100000 (-330, '331 BC')");
+  if (!parse_year(d.to_text, s.to_year))
+    return usage_error("--to: '" + d.to_text + "' is no year from -100000 to 100000 (1999, '44 AD')");
+  if (d.lat->count() > 0) s.lat_deg = d.lat_value;
+  if (d.delta_t->count() > 0) s.delta_t_s = d.delta_t_value;
+  s.theory_given = d.theory->count() > 0;
+  s.theory = d.theory_text == "sky" ? Theory::Sky : d.theory_text == "classic" ? Theory::Classic : Theory::Both;
+  if (d.positions->count() > 0) {
+    s.positions = true;
+    if (!parse_date(d.positions_text, s.pos_year, s.pos_month, s.pos_day))
+      return usage_error("--positions: '" + d.positions_text +
+                         "' is no date of the Julian calendar (-0500-03-04, -500-3-4, '501 BC-03-04')");
+  }
+  if (s.from_year > s.to_year) return usage_error(fmt::format("--from {} is after --to {}", s.from_year, s.to_year));
+  if (s.any_time && s.theory == Theory::Classic) return usage_error("--any-time needs the sky (--theory sky or both)");
+  if (!s.positions && s.csv_file == "-" && s.json_file == "-")
+    return usage_error("--csv - and --json - both take standard output: give one of them a file");
+  // 5 degrees is the classic programs' own constant, to the bit.
+  s.tolerance_rad = s.tolerance_deg == 5.0 ? kav::dopusk : s.tolerance_deg * kav::kDegToRad;
+  return -1;
+}
+
+// Options given that change nothing in the mode chosen: one warning each.
+void warn_unused(const Declared& d, Settings& s) {
+  const bool classic_only = s.theory == Theory::Classic;
+  const char* const kClassic =
+      "with --theory classic (the classic theory takes the day number as the time, for the centre of the Earth)";
+  const char* const kPositions = "with --positions (no search)";
+  const struct {
+    CLI::Option* option;
+    bool no_effect;
+    const char* why;
+  } unused[] = {
+      {d.height, !d.lat->count() && !classic_only, "without --lat (positions are geocentric)"},
+      {d.time, s.any_time, "with --any-time (every minute of the day is examined)"},
+      {d.lon, classic_only, kClassic},
+      {d.lat, classic_only, kClassic},
+      {d.height, classic_only, kClassic},
+      {d.time, classic_only, kClassic},
+      {d.delta_t, classic_only, kClassic},
+      {d.geometric, classic_only, kClassic},
+      {d.ephe, classic_only, kClassic},
+      {d.jpl, classic_only, kClassic},
+      {d.moshier, classic_only, kClassic},
+      {d.series, s.theory == Theory::Sky, "with --theory sky (no classic theory)"},
+      {d.horoscope, s.positions, kPositions},
+      {d.from, s.positions, kPositions},
+      {d.to, s.positions, kPositions},
+      {d.tolerance, s.positions, kPositions},
+      {d.any_time, s.positions, kPositions},
+      {d.csv, s.positions, kPositions},
+      {d.json, s.positions, kPositions},
+      {d.every_day, s.positions, kPositions},
+      {d.quiet, s.positions, kPositions},
+  };
+  for (const auto& u : unused)
+    if (u.no_effect && u.option->count() > 0)
+      s.warnings.push_back(fmt::format("kav_sky: warning: {} has no effect {}", u.option->get_name(), u.why));
+}
+
+}  // namespace
+
+int parse_options(int argc, char** argv, Settings& s, std::FILE* messages) {
+  g_messages = messages;
+  CLI::App app{kDescription, "kav_sky"};
+  Declared d;
+  declare(app, s, d);
+  if (const int status = unknown_option(app, argc, argv); status >= 0) return status;
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -126,33 +208,10 @@ int parse_options(int argc, char** argv, Settings& s) {
       if (c == '\n') c = ' ';
     return usage_error(what);
   }
-  if (!parse_time(time_text, s.hour, s.minute))
-    return usage_error("--time: '" + time_text + "' is no time HH:MM from 00:00 to 24:00");
-  if (lat_opt->count() > 0) s.lat_deg = lat;
-  if (dt_opt->count() > 0) s.delta_t_s = delta_t;
-  s.theory_given = theory_opt->count() > 0;
-  s.theory = theory_text == "sky" ? Theory::Sky : theory_text == "classic" ? Theory::Classic : Theory::Both;
-  if (pos_opt->count() > 0) {
-    s.positions = true;
-    if (!parse_date(positions_text, s.pos_year, s.pos_month, s.pos_day))
-      return usage_error("--positions: '" + positions_text +
-                         "' is no date of the Julian calendar written YYYY-MM-DD (-0500-03-04)");
-  }
-  if (s.from_year > s.to_year)
-    return usage_error(fmt::format("--from {} is after --to {}", s.from_year, s.to_year));
-  if (s.from_year < -100000 || s.to_year > 100000)
-    return usage_error("--from/--to: years from -100000 to 100000");
-  if (s.any_time && s.theory == Theory::Classic)
-    return usage_error("--any-time needs the sky (--theory sky or both)");
-  // 5 degrees is the classic programs' own constant, to the bit.
-  s.tolerance_rad = s.tolerance_deg == 5.0 ? kav::dopusk : s.tolerance_deg * kav::kDegToRad;
-  for (int i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--every-day" || a == "--quiet") continue;  // change how, not what: the same outputs
-    const bool quote = a.empty() || a.find_first_of(" \t'\"$") != std::string::npos;
-    if (!s.command_line.empty()) s.command_line += ' ';
-    s.command_line += quote ? "'" + a + "'" : a;
-  }
+  if (const int status = read_values(d, s); status >= 0) return status;
+  s.command.assign(argv, argv + argc);
+  s.command_line = shell_command(s.command);
+  warn_unused(d, s);
   return -1;
 }
 

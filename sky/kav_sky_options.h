@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kavsky {
 
@@ -23,16 +25,27 @@ struct Settings {
   bool theory_given = false;              // --theory on the command line
   bool geometric = false, any_time = false, moshier = false, quiet = false;
   bool every_day = false;                 // the straightforward loop, no day filter
-  std::string ephe_path, jpl_file, series_file, csv_file, json_file;
+  std::string ephe_path, jpl_file, series_file;
+  std::string csv_file, json_file;        // "-": standard output
   bool positions = false;                 // --positions DATE instead of the search
   std::int32_t pos_year = 0, pos_month = 0, pos_day = 0;
-  std::string command_line;               // the run as typed, for the report header
+  std::vector<std::string> command;       // the arguments as typed, argv[0] first
+  std::string command_line;               // the same quoted for a shell, for the report
+  std::vector<std::string> warnings;      // options that have no effect, one line each
 };
 
-// Parses argv into s. Returns -1 when the program is to run; otherwise the
-// exit status after --help or --version (0, text on standard output) or a
-// usage error (2, one line on standard error).
-int parse_options(int argc, char** argv, Settings& s);
+// Where the report goes: standard output, or standard error when the CSV or
+// the JSON takes standard output ("-"), where --quiet leaves it out.
+enum class ReportTo { Stdout, Stderr, Nowhere };
+ReportTo report_to(const Settings& s);
+
+// Parses argv into s. Returns -1 when the program is to run (s.warnings then
+// holds a line for every option given that has no effect in the mode chosen);
+// otherwise the exit status after --help or --version (0, text on standard
+// output) or a usage error (2, one line on standard error: an unknown option
+// with the nearest valid one, a value that does not read, options that
+// exclude each other). Usage errors go to `messages`.
+int parse_options(int argc, char** argv, Settings& s, std::FILE* messages = stderr);
 
 // "-0500-03-04" style: a sign for years before 0, four digits at least.
 std::string date_text(std::int32_t year, std::int32_t month, std::int32_t day);

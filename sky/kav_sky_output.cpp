@@ -15,6 +15,8 @@
 
 #include "io/stop.h"
 #include "sky/kav_sky_options.h"
+#include "sky/kav_sky_progress.h"
+#include "sky/kav_sky_words.h"
 
 namespace kavsky {
 namespace {
@@ -66,22 +68,36 @@ nlohmann::ordered_json json_text(const std::string& s) {
   return s.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(s);
 }
 
-void put(std::FILE* f, const std::string& s) { std::fwrite(s.data(), 1, s.size(), f); }
-
 }  // namespace
+
+void write_checked(std::FILE* f, std::string_view text, std::string_view what) {
+  if (std::fwrite(text.data(), 1, text.size(), f) != text.size())
+    io::fail_line(fmt::format("cannot write {}: {}", what, std::strerror(errno)));
+}
+
+void flush_checked(std::FILE* f, std::string_view what) {
+  if (std::fflush(f) != 0 || std::ferror(f))
+    io::fail_line(fmt::format("cannot write {}: {}", what, std::strerror(errno)));
+}
 
 // ---- AtomicFile -----------------------------------------------------------
 
 AtomicFile::~AtomicFile() {
-  if (file_) std::fclose(file_);
+  if (file_ && file_ != stdout) std::fclose(file_);
   if (!temp_.empty()) ::unlink(temp_.c_str());
   if (slot_ >= 0) g_temp_used[slot_] = 0;
 }
 
 void AtomicFile::open(const std::string& name, const char* what) {
-  install_handlers();
   name_ = name;
   what_ = what;
+  if (name == "-") {
+    where_ = fmt::format("the {} to standard output", what);
+    file_ = stdout;
+    return;
+  }
+  where_ = fmt::format("the {} file {}", what, name);
+  install_handlers();
   const std::size_t slash = name.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
   const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -113,6 +129,11 @@ void AtomicFile::open(const std::string& name, const char* what) {
 
 void AtomicFile::commit() {
   if (!file_) return;
+  if (file_ == stdout) {
+    file_ = nullptr;
+    flush_checked(stdout, where_);
+    return;
+  }
   const bool bad = std::ferror(file_) != 0;
   const int e = errno;
   const int closed = std::fclose(file_);
@@ -128,25 +149,37 @@ void AtomicFile::commit() {
 
 // ---- Outputs --------------------------------------------------------------
 
-Outputs::Outputs(const Context& c, const std::vector<HeaderItem>& header, AtomicFile* csv, AtomicFile* json,
+Outputs::Outputs(const Context& c, const Header& header, std::FILE* report, AtomicFile* csv, AtomicFile* json,
                  bool progress_bar)
-    : c_(c), csv_(csv), json_(json), bar_(progress_bar), started_(now_seconds()) {
-  fmt::print("kav_sky {}: the dates on which the horoscope fits\n", io::version());
-  for (const HeaderItem& h : header) fmt::print("  {:<12} {}\n", h.label + ":", h.value);
-  fmt::print("\n{:<12} {:>15} {:>8} {:>3} {:>7} {:>6}  {:<12} {:<11}  {}\n", "date", "jd_ut", "dT_s",
-             "sky", "classic", "avg", "order", "window", "decides");
-  std::fflush(stdout);  // the header shows at once, whatever comes after
+    : c_(c), report_(report), csv_(csv), json_(json), bar_(progress_bar), started_(now_seconds()) {
+  if (report_) {
+    report_where_ = report_ == stdout ? "the report to standard output" : "the report to standard error";
+    report_on_terminal_ = report_ == stderr || ::isatty(fileno(report_)) == 1;
+  }
+  say(fmt::format("kav_sky {}: the dates on which the horoscope fits\n", io::version()));
+  for (const HeaderItem& h : header.lines) say(fmt::format("  {:<12} {}\n", h.label + ":", h.value));
+  say(fmt::format("\n{:<12} {:>15} {:>8} {:>3} {:>7} {:>6}  {:<12} {:<11}  {}\n", "date", "jd_ut", "dT_s", "sky",
+                  "classic", "avg", "order", "window", "decides"));
+  if (report_) flush_checked(report_, report_where_);  // the header shows at once, whatever comes after
   if (csv_) {
-    put(csv_->file(), "date,jd_ut,delta_t_s");
-    for (const char* n : kav::kBodyName) put(csv_->file(), fmt::format(",{}", n));
-    for (const char* n : kav::kBodyName) put(csv_->file(), fmt::format(",{}_margin", n));
-    put(csv_->file(), ",avg_distance,order,window_start,window_end,sky,classic\n");
+    std::string row = "date,jd_ut,delta_t_s";
+    for (const char* n : kav::kBodyName) row += fmt::format(",{}", n);
+    for (const char* n : kav::kBodyName) row += fmt::format(",{}_margin", n);
+    csv_->write(row + ",avg_distance,order,window_start,window_end,sky,classic\n");
   }
-  if (json_) {
-    nlohmann::ordered_json h;
-    for (const HeaderItem& item : header) h[item.key] = item.value;
-    put(json_->file(), "{\n\"header\": " + h.dump(2) + ",\n\"dates\": [");
-  }
+  if (json_) json_->write("{\n\"header\": " + header.json.dump(2) + ",\n\"dates\": [");
+}
+
+void Outputs::say(std::string_view text) {
+  if (!report_) return;
+  erase_bar();
+  write_checked(report_, text, report_where_);
+}
+
+void Outputs::erase_bar() {
+  if (!bar_shown_ || !report_on_terminal_) return;
+  std::fputs("\r\x1b[K", stderr);
+  bar_shown_ = false;
 }
 
 void Outputs::date(const DateRecord& r) {
@@ -186,7 +219,7 @@ void Outputs::report_line(const DateRecord& r) {
                                  r.has_delta_t ? fixed(r.delta_t_s, 1) : "", fit_text(r.sky), fit_text(r.classic),
                                  fixed(r.avg_distance, 2), order_text(r.irdX), window, decides);
   line.erase(line.find_last_not_of(' ') + 1);
-  fmt::print("{}\n", line);
+  say(line + "\n");
 }
 
 void Outputs::csv_line(const DateRecord& r) {
@@ -197,7 +230,7 @@ void Outputs::csv_line(const DateRecord& r) {
   for (double v : r.margin_deg) fmt::format_to(std::back_inserter(b), ",{}", fixed(v, 3));
   fmt::format_to(std::back_inserter(b), ",{},{},{},{},{},{}\n", fixed(r.avg_distance, 2), order_text(r.irdX),
                  hhmm(r.window_first_min), hhmm(r.window_last_min), fit_text(r.sky), fit_text(r.classic));
-  std::fwrite(b.data(), 1, b.size(), csv_->file());
+  csv_->write(std::string_view(b.data(), b.size()));
 }
 
 void Outputs::json_record(const DateRecord& r) {
@@ -213,41 +246,48 @@ void Outputs::json_record(const DateRecord& r) {
   o["window_end"] = json_text(hhmm(r.window_last_min));
   o["sky"] = json_fit(r.sky);
   o["classic"] = json_fit(r.classic);
-  put(json_->file(), (first_json_ ? "\n  " : ",\n  ") + o.dump());
+  json_->write((first_json_ ? "\n  " : ",\n  ") + o.dump());
   first_json_ = false;
 }
 
 void Outputs::progress(double share_done, double dates_done) {
   if (!bar_) return;
+  if (report_ == stdout) flush_checked(stdout, report_where_);  // the lines before the bar, when both show
   const double elapsed = now_seconds() - started_;
   const double rate = elapsed > 0 ? dates_done / elapsed : 0;
-  const double left = share_done > 0 ? elapsed * (1 - share_done) / share_done : 0;
-  const int filled = static_cast<int>(share_done * 30);
-  fmt::print(stderr, "\r[{:=<{}}{:<{}}] {:3.0f}%  {:.0f} days/s  {}:{:02d} left ", "", filled, "", 30 - filled,
-             share_done * 100, rate, static_cast<int>(left) / 60, static_cast<int>(left) % 60);
-  if (share_done >= 1.0) fmt::print(stderr, "\n");
+  const double left = share_done > 0 ? elapsed * (1 - share_done) / share_done : -1;
+  // Drawn over the last one: back to the line's start, the line, the rest of
+  // the terminal's line cleared. The width is asked every time (a window may
+  // be resized).
+  const std::string line = progress_line(terminal_columns(2), share_done, rate, left);
+  std::fputs(("\r" + line + "\x1b[K").c_str(), stderr);
+  bar_shown_ = true;
+  if (share_done >= 1.0) {
+    std::fputs("\n", stderr);
+    bar_shown_ = false;
+  }
   std::fflush(stderr);
 }
 
 void Outputs::finish() {
   const bool sky = c_.sky, classic = c_.classic;
   auto count = [](bool computed, long n) { return computed ? std::to_string(n) : std::string("not computed"); };
-  fmt::print("\nSummary\n");
-  fmt::print("  dates listed:               {}\n", listed_);
-  fmt::print("  fit in the sky:             {}\n", count(sky, sky_fits_));
-  fmt::print("  fit by the classic theory:  {}\n", count(classic, classic_fits_));
-  fmt::print("  fit by both:                {}\n", count(sky && classic, both_fit_));
-  fmt::print("  closest to the best points ({} positions):\n", sky ? "sky" : "classic");
-  if (c_.variants[0].p.ipr == 0) fmt::print("    none: no best point is given\n");
-  if (c_.variants[0].p.ipr != 0 && closest_count_ == 0) fmt::print("    none: no date listed\n");
+  std::string t = "\nSummary\n";
+  t += fmt::format("  dates listed:               {}\n", listed_);
+  t += fmt::format("  fit in the sky:             {}\n", count(sky, sky_fits_));
+  t += fmt::format("  fit by the classic theory:  {}\n", count(classic, classic_fits_));
+  t += fmt::format("  fit by both:                {}\n", count(sky && classic, both_fit_));
+  t += fmt::format("  closest to the best points ({} positions):\n", sky ? "sky" : "classic");
+  if (c_.variants[0].p.ipr == 0) t += "    none: no best point is given\n";
+  if (c_.variants[0].p.ipr != 0 && closest_count_ == 0) t += "    none: no date listed\n";
   for (int i = 0; i < closest_count_; ++i) {
     const DateRecord& r = closest_[i];
-    fmt::print("    {:<12} avg {:>6}  {:<12} sky {:<1} classic {:<1}\n", date_text(r.year, r.month, r.day),
-               fixed(r.avg_distance, 2), order_text(r.irdX), fit_text(r.sky), fit_text(r.classic));
+    t += fmt::format("    {:<12} avg {:>6}  {:<12} sky {:<1} classic {:<1}\n", date_text(r.year, r.month, r.day),
+                     fixed(r.avg_distance, 2), order_text(r.irdX), fit_text(r.sky), fit_text(r.classic));
   }
   nlohmann::ordered_json decided = nlohmann::ordered_json::object();
   if (sky && classic) {
-    fmt::print("  dates that one theory only fits: the body farthest outside its stretch in the other\n");
+    t += "  dates that one theory only fits: the body farthest outside its stretch in the other\n";
     const char* who[2] = {"sky only", "classic only"};
     const char* key[2] = {"sky_only", "classic_only"};
     for (int k = 0; k < 2; ++k) {
@@ -255,19 +295,21 @@ void Outputs::finish() {
       std::string line;
       nlohmann::ordered_json bodies = nlohmann::ordered_json::object();
       for (int b = 0; b < 7; ++b) {
-        if (!decides_count_[k][b]) continue;
-        total += decides_count_[k][b];
-        line += fmt::format("\n      {:<8} {:>7} dates, out by {:.3f} deg on average, {:.3f} at most", kav::kBodyName[b],
-                            decides_count_[k][b], decides_sum_[k][b] / decides_count_[k][b], decides_max_[k][b]);
-        bodies[kav::kBodyName[b]] = {{"dates", decides_count_[k][b]},
-                                     {"mean_deg", json_number(decides_sum_[k][b] / decides_count_[k][b], 3)},
+        const long n = decides_count_[k][b];
+        if (!n) continue;
+        total += n;
+        line += fmt::format("\n      {:<8} {:>7} date{}, out by {:.3f} deg on average, {:.3f} at most",
+                            kav::kBodyName[b], n, plural(n), decides_sum_[k][b] / n, decides_max_[k][b]);
+        bodies[kav::kBodyName[b]] = {{"dates", n},
+                                     {"mean_deg", json_number(decides_sum_[k][b] / n, 3)},
                                      {"max_deg", json_number(decides_max_[k][b], 3)}};
       }
-      fmt::print("    {}: {} dates{}\n", who[k], total, line);
+      t += fmt::format("    {}: {}{}\n", who[k], counted(total, "date"), line);
       decided[key[k]] = bodies;
     }
   }
-  std::fflush(stdout);
+  say(t);
+  if (report_) flush_checked(report_, report_where_);
   if (json_) {
     nlohmann::ordered_json s;
     s["dates_listed"] = listed_;
@@ -280,7 +322,7 @@ void Outputs::finish() {
                          {"avg_distance", json_number(closest_[i].avg_distance, 2)}});
     s["closest"] = closest;
     if (sky && classic) s["one_theory_only"] = decided;
-    put(json_->file(), std::string(first_json_ ? "" : "\n") + "],\n\"summary\": " + s.dump(2) + "\n}\n");
+    json_->write(std::string(first_json_ ? "" : "\n") + "],\n\"summary\": " + s.dump(2) + "\n}\n");
     json_->commit();
   }
   if (csv_) csv_->commit();

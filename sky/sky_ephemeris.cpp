@@ -324,6 +324,12 @@ double delta_t_seconds(const DeltaT& model, double jd_ut) {
   return swe_deltat_ex(jd_ut, g_ephemeris_flag, serr) * kSecondsPerDay;
 }
 
+double files_delta_t_seconds(double jd_ut) {
+  char serr[AS_MAXCH];
+  serr[0] = '\0';
+  return swe_deltat_ex(jd_ut, SEFLG_SWIEPH, serr) * kSecondsPerDay;
+}
+
 double tt_of_ut(const DeltaT& model, double jd_ut) {
   return jd_ut + delta_t_seconds(model, jd_ut) / kSecondsPerDay;
 }

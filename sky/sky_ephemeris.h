@@ -103,6 +103,11 @@ struct DeltaT {
 double delta_t_seconds(const DeltaT& model, double jd_ut);
 // TT = UT + Delta T, JD.
 double tt_of_ut(const DeltaT& model, double jd_ut);
+// The model's Delta T (seconds) at jd_ut as it is with the files (scaled to
+// DE431's tidal acceleration) whatever ephemeris is open: beside the Moshier
+// ephemeris's own (DE404's), it tells how far the two differ (-104 s at
+// -330, none in the modern era).
+double files_delta_t_seconds(double jd_ut);
 
 // ---- positions ----
 

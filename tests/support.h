@@ -371,20 +371,28 @@ inline ProcessResult run_process(const std::string& program, const std::string& 
   return run(c);
 }
 
-// The same run on a pseudo-terminal, answering prompts as a person would: for
-// each (prompt, answer) pair it waits until the screen shows `prompt`, then
-// types `answer` and Enter. Returns everything the terminal showed (typed text
+// A run on a pseudo-terminal (standard input, output and error all on it),
+// answering prompts as a person would: for each (prompt, answer) pair it
+// waits until the screen shows `prompt`, then types `answer` and Enter.
+// argv[0] is the program's path; `columns` > 0 gives the terminal that many
+// columns (24 rows). Returns everything the terminal showed (typed text
 // echoed, line ends as CR LF) and the exit status; status -1 when a prompt
 // never came.
-inline ProcessResult run_on_terminal(const std::string& program, const std::string& cwd,
+inline ProcessResult run_on_terminal(const std::vector<std::string>& argv, const std::string& cwd,
                                      const std::vector<std::pair<std::string, std::string>>& dialogue,
-                                     int timeout_ms = 60000) {
+                                     int timeout_ms = 60000, unsigned short columns = 0) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = columns;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, columns > 0 ? &size : nullptr);
   if (pid < 0) return {};
   if (pid == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(args[0], args.data());
     _exit(127);
   }
   ProcessResult r;
@@ -419,6 +427,13 @@ inline ProcessResult run_on_terminal(const std::string& program, const std::stri
   close(master);
   r.status = wait_status(pid, timed_out);
   return r;
+}
+
+// The same for a program run without arguments.
+inline ProcessResult run_on_terminal(const std::string& program, const std::string& cwd,
+                                     const std::vector<std::pair<std::string, std::string>>& dialogue,
+                                     int timeout_ms = 60000) {
+  return run_on_terminal(std::vector<std::string>{program}, cwd, dialogue, timeout_ms);
 }
 
 // SHA-256 of a file as lower-case hex, by the system's sha256sum run through

@@ -125,7 +125,13 @@ std::string series_text(Series s) {
 
 // ---- the cases -------------------------------------------------------------------
 
-enum class InputFile { Absent, Text, Directory, Unreadable };
+enum class InputFile {
+  Absent,
+  Text,
+  Directory,
+  Unreadable,
+  Endless,  // a link to /dev/zero: no line end ever comes
+};
 
 // What is done to the folder or the process besides placing the files.
 enum class Setup {
@@ -135,6 +141,7 @@ enum class Setup {
   ReadOnlyFolder,     // no write permission (root writes anyway: skipped)
   FileSizeLimit,      // RLIMIT_FSIZE = kFileLimit
   ClosedStdout,       // standard output a pipe nobody reads
+  EndlessStdin,       // standard input is /dev/zero
 };
 
 // How the report file is checked against the output of a sound run.
@@ -143,6 +150,8 @@ enum class Prefix {
   AllDaysWithEcho,  // kavex, every day fits: echo, preamble, day blocks
   AllDaysNoEcho,    // the same without the echo
   UnlimitedRun,     // kav_scan: the same input run without the limit
+  SoundRun,         // the same input run without the setup, ended wherever the
+                    // failure came (any length, the empty file too)
 };
 
 struct FileCheck {
@@ -175,6 +184,8 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::string mb_of(char c) { return std::string(1 << 20, c); }
+// The longest line the programs read (without its line end).
+std::string longest_of(char c) { return std::string(io::max_record, c); }
 
 const std::string kLoading = "    READING THE SERIES\n    WAIT A MOMENT, PLEASE.....\n";
 const std::string kStarted = "=======      PROGRAM KAVEX STARTED     =========== \n";
@@ -191,17 +202,27 @@ std::string report_error(const char* number, const char* statement, const char* 
          description;
 }
 
+// A line longer than the programs read, refused as the `record`th of `file`.
+std::string too_long(const char* file, int record) {
+  return report_error("F2006", "READ", file, "record too long") + ": record " + std::to_string(record) +
+         " has more than 65536 characters\n";
+}
+
 // What is written cannot be kept. The output file (`report`) cannot be
 // created: it is a directory, the working folder is gone, the folder is
 // read-only; the report of a failed OPEN, nothing on the console. A file-size
 // limit is met in the middle of `long_run`: the report, status 1, and the file
 // holds exactly the bytes the limit let through, a prefix of the run (checked
-// as `prefix` says). Nobody reads the console: the run is complete in its
-// file (as `after_closed_console` says), and the lost console is reported.
-// `run` gives the input of a short sound run.
+// as `prefix` says). Nobody reads the console: the lost console is reported
+// at the first flush of the console, and the file holds what was written up
+// to there (`after_closed_console`: when the program reads the console, the
+// first flush comes before the first read; else the file is checked as a
+// prefix of a sound run's, as the flush may come at the end or, on a busy
+// machine, at the first 0.2 s of records). `run` gives the input of a short
+// sound run.
 void add_write_failure_cases(std::vector<Case>& cases, const std::string& directory_case,
                              const std::string& report, const Case& run, const Case& long_run,
-                             Prefix prefix, const FileCheck& after_closed_console) {
+                             Prefix prefix, const std::optional<FileCheck>& after_closed_console) {
   const std::string cannot_create = report_error("F1002", "OPEN", report.c_str(), "cannot open or create");
   const std::pair<std::string, Setup> setups[] = {{directory_case, Setup::ReportIsDirectory},
                                                  {"WorkingFolderRemoved", Setup::WorkingFolderGone},
@@ -230,7 +251,10 @@ void add_write_failure_cases(std::vector<Case>& cases, const std::string& direct
   unread.setup = Setup::ClosedStdout;
   unread.status = 1;
   unread.err_starts = report_error("F3001", "WRITE", "console", "write failed");
-  unread.files = {after_closed_console};
+  if (after_closed_console)
+    unread.files = {*after_closed_console};
+  else
+    unread.prefix = Prefix::SoundRun;
   cases.push_back(unread);
 }
 
@@ -382,7 +406,7 @@ std::vector<Case> kavex_cases() {
   for (int k = 0; k < 5; ++k) wrong_then_end += std::string(kWrong) + kPrompt;
   cases.push_back(stops_at(
       "WrongSelectionsThenEndOfInput",
-      std::string(kAnswers) + "7\n" + std::string("\0\n", 2) + "\x80\xff\x01\n\n" + mb_of('x') + "\n",
+      std::string(kAnswers) + "7\n" + std::string("\0\n", 2) + "\x80\xff\x01\n\n" + longest_of('x') + "\n",
       std::string(kMenu) + wrong_then_end, kEof, report_echo_only));
   cases.push_back(stops_at("EndOfInputAfterChangeHoroscope", std::string(kAnswers) + "2\n",
                            std::string(kMenu) + kPrompt + kIntroduction + "        \n" + prompts[0] + "\n",
@@ -400,17 +424,26 @@ std::vector<Case> kavex_cases() {
       {"BinaryWithoutLineEnd", "\x01\x02\x03", kNotANumber, {}},
       {"BeyondADouble", "1e999\n", kOutOfRange, {"1e999"}},
       {"NegativeBeyondADouble", "-1e999\n", kOutOfRange, {}},
-      {"MegabyteOfLetters", mb_of('x') + "\n", kNotANumber, {}},
-      {"MegabyteOfDigits", mb_of('7') + "\n", kOutOfRange, {}},
+      {"LongestLineOfLetters", longest_of('x') + "\n", kNotANumber, {}},
+      {"LongestLineOfDigits", longest_of('7') + "\n", kOutOfRange, {}},
+      // One character more, or a line that never ends, is refused as it is read.
+      {"LineOneTooLong", longest_of('7') + "7\n", too_long("console", 1), {}},
+      {"MegabyteOfLetters", mb_of('x') + "\n", too_long("console", 1), {}},
   };
   for (const Refused& r : refused)
     cases.push_back(stops_at(std::string(r.name) + "AtThePrompt", r.line, prompts[0] + "\n", r.err,
                              report_empty, r.err_has));
   cases.push_back(stops_at("WordAtTheLastPrompt", first_answers(20) + "ten\n", prompts[20] + "\n",
                            kNotANumber, report_empty));
-  // A megabyte of blanks is only separators: the value after it is read.
-  cases.push_back(
-      stops_at("MegabyteOfBlanksBeforeAValue", mb_of(' ') + "5\n", prompts[1] + "\n", kEof, report_empty));
+  // Blanks are only separators: the value after the longest line of them is read.
+  cases.push_back(stops_at("LongestLineOfBlanksBeforeAValue", longest_of(' ').substr(1) + "5\n", prompts[1] + "\n",
+                           kEof, report_empty));
+  // A line that is too long at the menu; standard input that never ends.
+  cases.push_back(stops_at("MegabyteLineAtTheMenu", std::string(kAnswers) + mb_of(' ') + "\n", menu_shown,
+                           too_long("console", 22), report_echo_only));
+  Case endless_keyboard = stops_at("EndlessStandardInput", "", prompts[0] + "\n", too_long("console", 1), report_empty);
+  endless_keyboard.setup = Setup::EndlessStdin;
+  cases.push_back(endless_keyboard);
 
   // Values the scale conversions refuse end the run before the first day.
   cases.push_back({.name = "NegativeValueAtTheKeyboard",  // Venus's best point -10
@@ -478,7 +511,7 @@ std::vector<Case> kavex_cases() {
   // marker.
   cases.push_back({.name = "GarbageBetweenAndInsideBlocks",
                    .input = InputFile::Text,
-                   .input_text = "Comments\n" + std::string("\0\0\x01\xff binary\n", 12) + mb_of('x') +
+                   .input_text = "Comments\n" + std::string("\0\0\x01\xff binary\n", 12) + longest_of('x') +
                                  "\n#\n11 4 six 7 6 10 11\nstray line\n#\n" + kExLowerLine +
                                  "9 9 9 9\n#\n0 5 7\n" + std::string("8 \0 11 0\n", 9) + "#\n" +
                                  kExUpperLine + "#\n1e999 4.1 6.2 7.9 6.4 10.6 11.5\n#\n" + kExBestLine,
@@ -486,6 +519,27 @@ std::vector<Case> kavex_cases() {
                    .out_ends = kPlainStop,
                    .out_lacks = "ATTENTION",
                    .files = {complete_example}});
+  // A byte-order mark before the first line, as some editors write it, is
+  // passed over: the first marker is seen.
+  cases.push_back({.name = "ByteOrderMarkAtTheStart",
+                   .input = InputFile::Text,
+                   .input_text = "\xEF\xBB\xBF" + kExample,
+                   .status = 0,
+                   .out_ends = kPlainStop,
+                   .out_lacks = "ATTENTION",
+                   .files = {complete_example}});
+  // A file without line ends is refused at its first record, before the
+  // search: a megabyte of zero bytes, and /dev/zero.
+  for (const auto& [name, kind] : std::vector<std::pair<std::string, InputFile>>{
+           {"InputFileWithoutLineEnds", InputFile::Text}, {"InputFileIsDevZero", InputFile::Endless}})
+    cases.push_back({.name = name,
+                     .input = kind,
+                     .input_text = std::string(1 << 20, '\0'),
+                     .status = 1,
+                     .out_equals = kLoading,
+                     .err_starts = too_long("input.txt", 1),
+                     .err_equals = too_long("input.txt", 1),
+                     .files = {report_empty}});
   std::string crlf_text;
   for (char ch : "Comment\n" + kExample) crlf_text += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
   cases.push_back({.name = "CrLfLineEnds",
@@ -540,7 +594,7 @@ std::vector<Case> kavex_cases() {
   add_write_failure_cases(cases, "ReportFileIsADirectory", "otvet.txt",
                           {.input = InputFile::Text, .input_text = kExample},
                           {.input = InputFile::Text, .input_text = read_file(kAllDaysFit)},
-                          Prefix::AllDaysWithEcho, complete_example);
+                          Prefix::AllDaysWithEcho, std::nullopt);
   return cases;
 }
 
@@ -579,7 +633,7 @@ std::vector<Case> scan_cases() {
   std::string wrong_then_end = select;
   for (int k = 0; k < 5; ++k) wrong_then_end += kWrong + "\n" + select;
   cases.push_back(stops_at("WrongSelectionsThenEndOfInput",
-                           limits + "0\n" + std::string("\0\n", 2) + "\xff\x80\n\n" + mb_of('x') + "\n",
+                           limits + "0\n" + std::string("\0\n", 2) + "\xff\x80\n\n" + longest_of('x') + "\n",
                            wrong_then_end, kEof, table_empty));
   cases.push_back(stops_at("EndOfInputAfterChangeLimits", limits + "2\n",
                            select + "        \n" + kScanPrompts[0] + "\n", kEof, table_empty));
@@ -592,8 +646,8 @@ std::vector<Case> scan_cases() {
       {"NulBytes", std::string("\0\n", 2), kNotANumber},
       {"BinaryData", "\x7f\x1b[2J\xc3\n", kNotANumber},
       {"BeyondADouble", "1e999\n", kOutOfRange},
-      {"MegabyteOfLetters", mb_of('x') + "\n", kNotANumber},
-      {"MegabyteOfDigits", mb_of('9') + "\n", kOutOfRange},
+      {"LongestLineOfLetters", longest_of('x') + "\n", kNotANumber},
+      {"LongestLineOfDigits", longest_of('9') + "\n", kOutOfRange},
   };
   for (const Refused& r : refused) {
     cases.push_back(
@@ -601,6 +655,14 @@ std::vector<Case> scan_cases() {
     cases.push_back(stops_at(std::string(r.name) + "AsStep", answers[0] + answers[1] + r.line,
                              kScanPrompts[2] + "\n", r.err, table_empty));
   }
+  // A line too long is refused as it is read, and so is an endless input.
+  cases.push_back(stops_at("MegabyteOfLettersAsFirstDay", mb_of('x') + "\n", kScanPrompts[0] + "\n",
+                           too_long("console", 1), table_empty));
+  cases.push_back(stops_at("MegabyteOfLettersAsStep", answers[0] + answers[1] + mb_of('x') + "\n",
+                           kScanPrompts[2] + "\n", too_long("console", 3), table_empty));
+  Case endless = stops_at("EndlessStandardInput", "", kScanPrompts[0] + "\n", too_long("console", 1), table_empty);
+  endless.setup = Setup::EndlessStdin;
+  cases.push_back(endless);
   // Other endings at a prompt: the prompt (0..2) last on the console.
   struct AtPrompt {
     const char* name;
@@ -612,8 +674,8 @@ std::vector<Case> scan_cases() {
            {"WordWithDigitsAsLastDay", answers[0] + "12x\n", 1, kNotANumber},
            // The last value without its line end is read; the end of input comes at the step.
            {"EndOfInputAfterALastDayWithoutLineEnd", answers[0] + "2451546", 2, kEof},
-           // A megabyte of blanks is only separators: the value after it is read.
-           {"MegabyteOfBlanksBeforeAValue", mb_of(' ') + "2451545\n", 1, kEof}})
+           // Blanks are only separators: the value after the longest line of them is read.
+           {"LongestLineOfBlanksBeforeAValue", longest_of(' ').substr(7) + "2451545\n", 1, kEof}})
     cases.push_back(stops_at(a.name, a.stdin_bytes, kScanPrompts[a.prompt] + "\n", a.err, table_empty));
 
   // ---- the row count ----
@@ -683,11 +745,13 @@ std::function<void()> prepare(const Case& c, const std::string& dir, const std::
   if (c.input == InputFile::Text || c.input == InputFile::Unreadable)
     write_file(dir + "/input.txt", c.input_text);
   if (c.input == InputFile::Directory) fs::create_directory(dir + "/input.txt");
+  if (c.input == InputFile::Endless) fs::create_symlink("/dev/zero", dir + "/input.txt");
   if (c.input == InputFile::Unreadable) chmod((dir + "/input.txt").c_str(), 0);
   if (c.setup == Setup::ReportIsDirectory) fs::create_directory(dir + "/" + report);
   if (c.setup == Setup::ReadOnlyFolder) chmod(dir.c_str(), 0555);
   const Setup setup = c.setup;
-  return [setup] {
+  const bool endless = c.setup == Setup::EndlessStdin || c.input == InputFile::Endless;
+  return [setup, endless] {
     // As a shell leaves them: the program must set what it needs itself.
     signal(SIGPIPE, SIG_DFL);
     signal(SIGXFSZ, SIG_DFL);
@@ -697,6 +761,19 @@ std::function<void()> prepare(const Case& c, const std::string& dir, const std::
     }
     if (setup == Setup::WorkingFolderGone) {
       if (mkdir("gone", 0755) != 0 || chdir("gone") != 0 || rmdir("../gone") != 0) _exit(125);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // An endless input that were read whole would fill the memory: a failed
+    // case, not a stalled machine. (AddressSanitizer needs more address space.)
+    if (endless) {
+      const rlimit lim{rlim_t{1} << 30, rlim_t{1} << 30};
+      setrlimit(RLIMIT_AS, &lim);
+    }
+#endif
+    if (setup == Setup::EndlessStdin) {
+      const int zero = open("/dev/zero", O_RDONLY);
+      if (zero < 0 || dup2(zero, 0) != 0) _exit(125);
+      close(zero);
     }
     if (setup == Setup::ClosedStdout) {
       int p[2];
@@ -741,21 +818,26 @@ std::string all_days_expected(const std::string& console, bool echo) {
   return out;
 }
 
-void check_prefix(const Case& c, const std::string& program, const std::string& file,
+void check_prefix(const Case& c, const std::string& program, const std::string& report, const std::string& file,
                   const testsupport::ProcessResult& r) {
   std::string expected;
-  if (c.prefix == Prefix::UnlimitedRun) {
+  if (c.prefix == Prefix::UnlimitedRun || c.prefix == Prefix::SoundRun) {
     Case sound = c;
     sound.setup = Setup::None;
     const testsupport::TempDir folder;
     const std::string dir = folder.path();
     const auto s = testsupport::run_process(program, dir, c.stdin_bytes, kTimeoutMs, prepare(sound, dir, ""));
     EXPECT_EQ(s.status, 0) << s.err;
-    expected = read_file(dir + "/scan.txt");
+    expected = read_file(dir + "/" + report);
+    if (c.prefix == Prefix::SoundRun) {
+      EXPECT_TRUE(ends_with(expected, kEndOfCalculations) || report != "otvet.txt") << "the sound run did not end";
+    }
   } else {
     expected = all_days_expected(r.out, c.prefix == Prefix::AllDaysWithEcho);
   }
-  EXPECT_GT(file.size(), 20000u) << "the run stopped before the limit";
+  if (c.prefix != Prefix::SoundRun) {
+    EXPECT_GT(file.size(), 20000u) << "the run stopped before the limit";
+  }
   ASSERT_LE(file.size(), expected.size()) << "the file holds more than the run wrote";
   const auto diff = std::mismatch(file.begin(), file.end(), expected.begin());
   if (diff.first != file.end()) {
@@ -853,7 +935,7 @@ void run_case(const Case& c, const std::string& program, const std::string& repo
     if (c.setup == Setup::FileSizeLimit) {
       EXPECT_EQ(file.size(), static_cast<std::size_t>(kFileLimit)) << "bytes the limit let through were lost";
     }
-    check_prefix(c, program, file, r);
+    check_prefix(c, program, report, file, r);
   }
 }
 
@@ -919,7 +1001,7 @@ TEST_P(DiskFull, ReportedWithTheWrittenRecordsKept) {
   c.input = d.input_text.empty() ? InputFile::Absent : InputFile::Text;
   c.prefix = d.report == "scan.txt" ? Prefix::UnlimitedRun : Prefix::AllDaysWithEcho;
   EXPECT_GT(file.size(), 200000u) << "the disk was not filled with records";
-  check_prefix(c, d.program, file, r);
+  check_prefix(c, d.program, d.report, file, r);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -76,7 +76,9 @@ TEST_F(IoUnits, EmptyFileAndLoneLineFeed) {
 }
 
 TEST_F(IoUnits, LongRecordsAcrossReadChunks) {
-  std::string big(100000, 'b'), huge(300000, 'h');
+  // Records of the longest length read (with CR LF, one character more than
+  // a read buffer), one at the start and one across a later refill.
+  std::string big(io::max_record, 'b'), huge(io::max_record, 'h');
   for (std::size_t i = 0; i < huge.size(); i += 977) huge[i] = 'x';
   std::string bytes = big + "\r\nnext\r\n";
   for (int i = 0; i < 20000; ++i) bytes += std::to_string(i) + "\r\n";
@@ -123,6 +125,79 @@ TEST_F(IoUnits, RecordsOfEveryLengthAtEveryOffset) {
   ASSERT_EQ(got2.size(), 3u * 65536 / 2 + 2);
   EXPECT_EQ(got2[got2.size() - 2], "a");
   EXPECT_EQ(got2.back(), "tail");
+}
+
+// A record longer than io::max_record is refused as soon as it passes the
+// limit, on a file unit (at any record, with CR LF, LF or no line end) and on
+// the console: F2006 naming the file and the record.
+TEST_F(IoUnits, RecordsLongerThanTheLimitAreRefused) {
+  const std::string over(io::max_record + 1, 'z');
+  const struct {
+    const char* name;
+    std::string bytes;
+    long record;  // the record refused
+  } cases[] = {
+      {"first record", over + "\n", 1},
+      {"third record, CR LF", "a\r\nb\r\n" + over + "\r\nc\r\n", 3},
+      {"last record without a line end", "a\n" + over, 2},
+      {"a megabyte without a line end", std::string(1 << 20, '\0'), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file("in.txt");
+    write_file(path, c.bytes);
+    io::open(4, path, io::OpenMode::Old);
+    std::string_view r;
+    const std::string report = report_of([&] {
+      while (io::read_record(4, r)) {
+      }
+    });
+    EXPECT_EQ(report, "run-time error F2006: READ(" + path + ")\n- record too long: record " +
+                          std::to_string(c.record) + " has more than 65536 characters\n");
+  }
+  // A file that never ends.
+  io::open(4, "/dev/zero", io::OpenMode::Old);
+  std::string_view r;
+  EXPECT_EQ(report_of([&] { io::read_record(4, r); }),
+            "run-time error F2006: READ(/dev/zero)\n- record too long: record 1 has more than 65536 characters\n");
+  // The console: a line typed or piped in.
+  testsupport::ConsoleReads console(dir.file("typed.txt"), "1\n" + over + "\n");
+  ASSERT_TRUE(io::read_record(io::console, r));
+  EXPECT_EQ(report_of([&] { io::read_record(io::console, r); }),
+            "run-time error F2006: READ(console)\n- record too long: record 2 has more than 65536 characters\n");
+}
+
+// The byte-order mark some editors write is passed over at the very start of
+// a file only, and only before the first read.
+TEST_F(IoUnits, AByteOrderMarkAtTheStartIsPassedOver) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"before the first record", bom + "# lower\r\n1 2\r\n", {"# lower", "1 2"}},
+      {"alone", bom, {}},
+      {"before an empty record", bom + "\n", {""}},
+      {"none", "# x\n", {"# x"}},
+      {"two bytes of one only", "\xEF\xBB# x\n", {"\xEF\xBB# x"}},
+      {"not at the start", "a\n" + bom + "b\n", {"a", bom + "b"}},
+      {"a second one stays", bom + bom + "c\n", {bom + "c"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir.file("in.txt"), c.bytes);
+    io::open(4, dir.file("in.txt"), io::OpenMode::Old);
+    io::skip_byte_order_mark(4);
+    EXPECT_EQ(read_all(4), c.records);
+  }
+  // After a read it is too late: the mark belongs to what was read.
+  write_file(dir.file("in.txt"), bom + "a\n" + bom + "b\n");
+  io::open(4, dir.file("in.txt"), io::OpenMode::Old);
+  std::string_view r;
+  ASSERT_TRUE(io::read_record(4, r));
+  io::skip_byte_order_mark(4);
+  EXPECT_EQ(read_all(4), std::vector<std::string>{bom + "b"});
 }
 
 TEST_F(IoUnits, ManyRecordsAndAHugeOneAllReachTheFile) {

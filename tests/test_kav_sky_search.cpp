@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "independent_positions.h"
 #include "kav_sky_support.h"
 
 namespace {
@@ -36,6 +37,8 @@ struct RoundTrip {
   const char* date;   // as the CSV writes it
   bool classic_fits;  // expected classic verdict on that date
   double lat;         // topocentric when not NaN
+  double jd_ut = NAN; // expected JD (UT) of the date's instant, when given
+  bool span_ends_on_it = false;  // --to is the date's year (else y + 1)
 };
 
 TEST(KavSkySearch, HoroscopesFromTheSkyOfADateAreFoundOnThatDate) {
@@ -49,6 +52,14 @@ TEST(KavSkySearch, HoroscopesFromTheSkyOfADateAreFoundOnThatDate) {
       {"-2000 in the evening", -2000, 3, 10, 20, 0, 45.0, "-2000-03-10", false, NAN},
       {"1900 at noon", 1900, 1, 1, 12, 0, 0.0, "1900-01-01", true, NAN},
       {"-500 at night, topocentric at 36 N", -500, 9, 20, 23, 30, -5.5, "-0500-09-20", false, 36.0},
+      // 29 February -4, a leap day before year 0 (every fourth year of the
+      // Julian calendar, negative ones too): 0h of it is JD 1719655.5 by
+      // floor(365.25 (Y + 4716)) + floor(30.6001 (M + 1)) + D - 1524.5 with
+      // Y = -5, M = 14, D = 29; 22:00 at longitude 0 adds 22/24.
+      {"the leap day of -4", -4, 2, 29, 22, 0, 0.0, "-0004-02-29", false, NAN, 1719655.5 + 22.0 / 24.0},
+      // The last evening of the last year searched (--to 1500).
+      {"31 December of the last year", 1500, 12, 31, 23, 0, 0.0, "1500-12-31", false, NAN, 2269297.5 + 23.0 / 24.0,
+       true},
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,7 +72,8 @@ TEST(KavSkySearch, HoroscopesFromTheSkyOfADateAreFoundOnThatDate) {
     testsupport::write_file(dir.file("h.txt"), narrow_horoscope(v, c.classic_fits ? 0.05 : 0.02));
     char time[6];
     std::snprintf(time, sizeof time, "%02d:%02d", c.hh, c.mm);
-    std::vector<std::string> args = {"h.txt", "--from", std::to_string(c.y - 1), "--to", std::to_string(c.y + 1),
+    std::vector<std::string> args = {"h.txt", "--from", std::to_string(c.y - 1), "--to",
+                                     std::to_string(c.span_ends_on_it ? c.y : c.y + 1),
                                      "--time", time, "--lon", std::to_string(c.lon), "--tolerance", "1",
                                      "--csv", "o.csv", "--json", "o.json"};
     if (topo) args.insert(args.end(), {"--lat", std::to_string(c.lat)});
@@ -72,7 +84,7 @@ TEST(KavSkySearch, HoroscopesFromTheSkyOfADateAreFoundOnThatDate) {
     // The JSON holds the same records under its header, and the summary.
     const nlohmann::json j = nlohmann::json::parse(testsupport::read_file(dir.file("o.json")));
     ASSERT_EQ(j["dates"].size() + 1, rows.size());
-    EXPECT_EQ(j["header"]["tolerance"], "1 deg at both ends of every stretch");
+    EXPECT_EQ(j["header"]["tolerance_deg"], 1.0);
     EXPECT_EQ(j["summary"]["dates_listed"], rows.size() - 1);
     for (std::size_t i = 1; i < rows.size(); ++i) {
       EXPECT_EQ(j["dates"][i - 1]["date"], rows[i][kDate]);
@@ -85,6 +97,9 @@ TEST(KavSkySearch, HoroscopesFromTheSkyOfADateAreFoundOnThatDate) {
     EXPECT_EQ((*row)[kClassic], c.classic_fits ? "1" : "0");
     EXPECT_EQ((*row)[kOrder], "precise");
     EXPECT_LT(std::stod((*row)[kAvg]), 0.01);
+    if (!std::isnan(c.jd_ut)) {
+      EXPECT_NEAR(std::stod((*row)[kJdUt]), c.jd_ut, 1e-6);
+    }
     for (const auto& other : rows) {
       if (other[kDate] != "date" && other[kDate] != c.date) {
         EXPECT_EQ(other[kSky], "0") << other[kDate];
@@ -198,6 +213,64 @@ TEST(KavSkySearch, ClassicTheoryListsTheDaysKavexLists) {
   }
 }
 
+// The report without its command line, and the JSON without its command:
+// the runs compared differ in --every-day only.
+std::string without_command(const std::string& report) {
+  const std::size_t at = report.find("\n  command:");
+  if (at == std::string::npos) return report;
+  return report.substr(0, at) + report.substr(report.find('\n', at + 1));
+}
+std::string json_without_command(const std::string& text) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(text);
+  j["header"].erase("command");
+  return j.dump(1);
+}
+
+// Runs args in two folders that hold the horoscope h and the real SERIES85:
+// as given, then with --every-day.
+std::pair<testsupport::ProcessResult, testsupport::ProcessResult> run_both_ways(const std::string& h,
+                                                                                std::vector<std::string> args,
+                                                                                const TempDir& fast,
+                                                                                const TempDir& slow,
+                                                                                bool series = true) {
+  for (const TempDir* d : {&fast, &slow}) {
+    testsupport::write_file(d->file("h.txt"), h);
+    if (series) {
+      EXPECT_TRUE(testsupport::place_real_series(d->path()));
+    }
+  }
+  const testsupport::ProcessResult a = kav_sky(args, fast.path());
+  args.push_back("--every-day");
+  return {a, kav_sky(args, slow.path())};
+}
+
+// The classic filter's estimate errors hold at the far end of the years: on
+// day 672998 (-2869) the quick estimate of the Moon (4.1236 degrees) is
+// farther below the exact classic Moon (4.2967) than on any other day of the
+// 50 centuries (0.1731 degrees; found by computing both on every day, as
+// generate/measure_classic_motion does). With the Moon's widened lower limit
+// 0.001 degrees below the exact Moon (the other stretches whole circles) the
+// date is listed only if the filter allows the estimate its whole error;
+// examining every date is the reference.
+TEST(KavSkySearch, ClassicEstimatesHoldAtTheFarEndOfTheYears) {
+  TempDir fast, slow;
+  const double lower = testsupport::scale_of(4.296692 - 0.001 + 5.0);  // 5: the tolerance
+  std::array<double, 7> lo{}, hi{};
+  lo[1] = lower;
+  hi[1] = scale_add(lower, 1.0);
+  const std::string h = kavskytest::horoscope_text(lo, hi, nullptr);
+  const auto [a, b] = run_both_ways(
+      h, {"h.txt", "--theory", "classic", "--from", "-2870", "--to", "-2868", "--csv", "o.csv", "--quiet"}, fast,
+      slow);
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  const std::string every = testsupport::read_file(slow.file("o.csv"));
+  bool found = false;
+  for (const auto& row : csv_rows(every)) found = found || row[kJdUt] == "672998.000000";
+  EXPECT_TRUE(found) << every;
+  EXPECT_EQ(testsupport::read_file(fast.file("o.csv")), every);
+}
+
 TEST(KavSkySearch, FilteredSearchWritesWhatTheStraightforwardLoopWrites) {
   struct Span {
     int from, to;
@@ -239,21 +312,14 @@ TEST(KavSkySearch, FilteredSearchWritesWhatTheStraightforwardLoopWrites) {
       if (s.topocentric) {
         args.insert(args.end(), {"--lat", std::to_string(lon(rng) / 2), "--height", "800"});
       }
-      for (const TempDir* d : {&fast, &slow}) {
-        testsupport::write_file(d->file("h.txt"), h);
-        if (s.series) {
-          ASSERT_TRUE(testsupport::place_real_series(d->path()));
-        }
-      }
-      const testsupport::ProcessResult a = kav_sky(args, fast.path());
-      args.push_back("--every-day");
-      const testsupport::ProcessResult b = kav_sky(args, slow.path());
+      const auto [a, b] = run_both_ways(h, args, fast, slow, s.series);
       ASSERT_EQ(a.status, 0) << a.err;
       ASSERT_EQ(b.status, 0) << b.err;
-      EXPECT_EQ(a.out, b.out);
+      EXPECT_EQ(without_command(a.out), without_command(b.out));
       const std::string csv = testsupport::read_file(fast.file("o.csv"));
       EXPECT_EQ(csv, testsupport::read_file(slow.file("o.csv")));
-      EXPECT_EQ(testsupport::read_file(fast.file("o.json")), testsupport::read_file(slow.file("o.json")));
+      EXPECT_EQ(json_without_command(testsupport::read_file(fast.file("o.json"))),
+                json_without_command(testsupport::read_file(slow.file("o.json"))));
       for (const auto& row : csv_rows(csv)) {
         if (row[kDate] == "date") continue;
         ++listed;

@@ -2,6 +2,7 @@
 // SERIES85 and (or without) input.txt, standard input fed to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -134,6 +135,40 @@ TEST_F(KavexProgram, WholeKeyboardDialogueThenChangeThenExit) {
   EXPECT_EQ(r.out, std::string(kLoading) + round + kPrompt + kWrong + kPrompt + round + kPrompt +
                        "TERMINATED BY USER\n");
   EXPECT_EQ(report(), std::string(kReportEcho) + kReportEcho);
+}
+
+// The order verdict on both sides of its 1.5-degree limit. On JD 2449620 and
+// 2449621 (September 1994) Venus stood 1.732 and then 1.359 degrees before
+// Jupiter, every other body at least 4 degrees from both and from each other
+// (Swiss Ephemeris, DE431 files, geometric, ecliptic of J2000, at TT = the
+// day number; the classic theory agrees to arcseconds then). Best points at
+// the positions of the second day, Venus's and Jupiter's swapped: the order
+// differs in that pair only, which stands within 1.5 degrees on the second
+// day only.
+TEST_F(KavexProgram, OrderVerdictOnBothSidesOfTheLimit) {
+  //                                SUN       MOON     SATURN   JUPITER   MARS      VENUS     MERCURY
+  const std::array<double, 7> day1 = {181.2857, 52.8554, 337.4165, 223.9024, 114.2112, 222.1703, 207.2057};
+  const std::array<double, 7> day2 = {182.2652, 64.6359, 337.3509, 224.0907, 114.7985, 222.7319, 208.2445};
+  std::string lower = "# lower\n", upper = "# upper\n", best = "# best points\n";
+  for (int b = 0; b < 7; ++b) {
+    const double from = std::min(day1[b], day2[b]) - 2, to = std::max(day1[b], day2[b]) + 2;
+    lower += testsupport::number_text(testsupport::scale_of(from)) + " ";
+    upper += testsupport::number_text(testsupport::scale_of(to)) + " ";
+    const int swapped = b == 3 ? 5 : b == 5 ? 3 : b;  // Jupiter <-> Venus
+    best += testsupport::number_text(testsupport::scale_of(day2[swapped])) + " ";
+  }
+  write_file(dir_ + "/input.txt", lower + "\n" + upper + "\n" + best + "\n");
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto records = testsupport::file_records(report());
+  auto verdict_of = [&](const std::string& day) {
+    const std::string head = " PLANETS FIT THE HOROSCOPE AT JD:     " + day;
+    for (std::size_t i = 0; i + 10 < records.size(); ++i)
+      if (records[i] == head) return records[i + 10];
+    return "day " + day + " not reported";
+  };
+  EXPECT_EQ(verdict_of("2449620"), " DIFFERENT ORDER OF PLANETS");
+  EXPECT_EQ(verdict_of("2449621"), "  ORDER IS OK  +++++++ (with  1.5 deg accuracy)");
 }
 
 // A missing SERIES85 and the end of input at a prompt are cases of the table

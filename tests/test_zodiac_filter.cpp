@@ -233,10 +233,18 @@ TEST(Verdict, OrderOfTheBodiesAgainstTheBestPoints) {
   for (int s = 0; s < 7; ++s) pos[s] = p.best_deg[s];
   EXPECT_EQ(zodiac::order_verdict(p, pos).ird, 0);
   EXPECT_NEAR(zodiac::mean_distance(p, pos), 0.0, 1e-12);
-  zodiac::SlotDoubles near = pos;
-  near[3] = pos[4] + 0.5;  // Mars 0.5 degree past Jupiter: slots 4 and 5 swapped
-  const zodiac::OrderVerdict within = zodiac::order_verdict(p, near);
-  EXPECT_EQ(within.ird + within.irdD, 1);
+  // Mars past Jupiter (slots 4 and 5 swapped) by less than the limit, then by
+  // more: the same order within the tolerance, then a different one.
+  const struct {
+    double past;
+    std::int32_t irdX;
+  } swaps[] = {{0.5, 1}, {zodiac::kOrderTolerance - 0.2, 1}, {zodiac::kOrderTolerance + 0.2, 11}};
+  for (const auto& w : swaps) {
+    zodiac::SlotDoubles near = pos;
+    near[3] = pos[4] + w.past;
+    const zodiac::OrderVerdict v = zodiac::order_verdict(p, near);
+    EXPECT_EQ(v.ird + v.irdD, w.irdX) << "Mars " << w.past << " degrees past Jupiter";
+  }
   zodiac::SlotDoubles far = pos;
   std::swap(far[1], far[5]);
   const zodiac::OrderVerdict different = zodiac::order_verdict(p, far);

@@ -1,0 +1,53 @@
+#include "sky/kav_sky_paths.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace kavsky {
+
+std::string series_candidate(const Settings& s) {
+  if (!s.series_file.empty()) return s.series_file;
+  return (std::filesystem::path(s.horoscope).parent_path() / "SERIES85").string();
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  const bool has_a = ::stat(a.c_str(), &sa) == 0, has_b = ::stat(b.c_str(), &sb) == 0;
+  if (has_a && has_b) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (has_a != has_b) return false;
+  namespace fs = std::filesystem;
+  std::error_code ea, eb;
+  const fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea);
+  const fs::path pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
+  return !ea && !eb && pa == pb;
+}
+
+int check_outputs(const Settings& s) {
+  if (s.positions) return -1;  // no output file is written
+  struct Named {
+    const char* what;
+    const std::string& path;
+  };
+  const Named outputs[] = {{"--csv", s.csv_file}, {"--json", s.json_file}};
+  const std::string series = s.theory == Theory::Sky ? std::string() : series_candidate(s);
+  const Named inputs[] = {{"the horoscope", s.horoscope},
+                          {"the lunar series", series},
+                          {"the JPL file (--jpl)", s.jpl_file},
+                          {"the CSV output (--csv)", s.csv_file}};
+  for (const Named& out : outputs) {
+    if (out.path.empty() || out.path == "-") continue;
+    for (const Named& in : inputs) {
+      if (in.path.empty() || &in.path == &out.path || !same_file(out.path, in.path)) continue;
+      std::fprintf(stderr,
+                   "kav_sky: %s %s is the same file as %s %s: it would be written over; name another "
+                   "file (kav_sky --help shows the usage)\n",
+                   out.what, out.path.c_str(), in.what, in.path.c_str());
+      return 2;
+    }
+  }
+  return -1;
+}
+
+}  // namespace kavsky
