@@ -63,16 +63,10 @@ struct Stop {
 // Floating-point traps report "M" numbers with ": MATH":
 //   M6001 divide by zero, M6002 invalid, M6003 overflow, M6004 integer divide
 //   by zero, M6005 other arithmetic fault.
+// By the statement they come from, as listed above.
 enum class Fault : int {
-  FileNotFound = 1001,
-  CannotOpen = 1002,
-  UnitNotOpen = 1003,
-  EndOfFile = 2001,
-  BadNumber = 2002,
-  NumberRange = 2003,
-  BadText = 2004,
-  Capacity = 2005,
-  RecordTooLong = 2006,
+  FileNotFound = 1001, CannotOpen, UnitNotOpen,
+  EndOfFile = 2001, BadNumber, NumberRange, BadText, Capacity, RecordTooLong,
   WriteFailed = 3001,
   CloseFailed = 4001,
   FormatMismatch = 5001,

@@ -54,14 +54,9 @@ Json horoscope_json(const Settings& s, const Horoscope& h) {
           {"bodies", bodies}};
 }
 
-const char* kind_key(sky::EphemerisKind k) {
-  switch (k) {
-    case sky::EphemerisKind::Files: return "files";
-    case sky::EphemerisKind::Jpl: return "jpl";
-    case sky::EphemerisKind::Moshier: return "moshier";
-  }
-  return "?";
-}
+// By sky::EphemerisKind.
+constexpr const char* kKindKey[] = {"files", "jpl", "moshier"};
+const char* kind_key(sky::EphemerisKind k) { return kKindKey[static_cast<int>(k)]; }
 
 // Delta T: the model or the fixed value; with the Moshier ephemeris, how far
 // the library's model for it differs from the model for the files at the

@@ -28,72 +28,68 @@ double less_shift(double rad, double shift_deg) {
   return a >= kav::kTwoPi ? 0.0 : a;
 }
 
-// What the sky filters of the variants share on a date they test: the
-// estimates at the instant's TT and the library's longitudes, each computed
-// at most once, in the zodiac's frame (radians).
-struct SkyDate {
-  explicit SkyDate(const Context& c) : c(c), clock(c.delta_t), shift(c.zodiac) {}
+// What the filters of the variants share on a date they test: the classic
+// estimates and the exact longitudes, each computed at most once, in the
+// zodiac's frame (radians). exact_of(slot) gives an exact longitude.
+struct DateLongitudes {
+  explicit DateLongitudes(const Context& c) : shift(c.zodiac) {}
+  FrameShift shift;
+  ephemeris::GeocentricDay g;  // the estimates, at the instant's TT (or the day number)
+  double estimate_rad[kav::kSlots], exact_rad[kav::kSlots];
+
+  void begin_estimates(double tt) {
+    ephemeris::begin_day(g, tt);
+    std::fill(estimate_rad, estimate_rad + kav::kSlots, kUnknown);
+    std::fill(exact_rad, exact_rad + kav::kSlots, kUnknown);
+  }
+  double estimate(std::int32_t slot) {
+    double& e = estimate_rad[slot - 1];
+    if (e == kUnknown) {
+      e = ephemeris::estimated_longitude(g, slot);
+      if (shift.of_date()) e = less_shift(e, shift.deg(g.day));
+    }
+    return e;
+  }
+  template <class ExactOf>
+  double exact(std::int32_t slot, ExactOf&& exact_of) {
+    double& e = exact_rad[slot - 1];
+    if (e == kUnknown) e = exact_of(slot);
+    return e;
+  }
+};
+
+// The sky's: estimates at the instant's TT, Delta T interpolated (sky/sky_estimate.h);
+// the library's longitudes at its own TT.
+struct SkyDate : DateLongitudes {
+  explicit SkyDate(const Context& c) : DateLongitudes(c), c(c), clock(c.delta_t) {}
   const Context& c;
   sky::EstimateClock clock;
-  FrameShift shift;
   double day = 0, ut = 0, tt = 0;  // tt: the library's own, 0 until asked for
-  ephemeris::GeocentricDay g;      // the estimates, at the instant's interpolated TT
-  double estimate_rad[kav::kSlots], exact_rad[kav::kSlots];
 
   void begin(double d) {
     day = d;
     ut = sky::ut_of_local_time(day - 0.5, c.hour, c.minute, c.lon_deg);
     tt = 0;
-    ephemeris::begin_day(g, clock.tt_of_ut(ut));
-    std::fill(estimate_rad, estimate_rad + kav::kSlots, kUnknown);
-    std::fill(exact_rad, exact_rad + kav::kSlots, kUnknown);
-  }
-  double estimate(std::int32_t slot) {
-    double& e = estimate_rad[slot - 1];
-    if (e == kUnknown) {
-      e = ephemeris::estimated_longitude(g, slot);
-      if (shift.of_date()) e = less_shift(e, shift.deg(g.day));
-    }
-    return e;
+    begin_estimates(clock.tt_of_ut(ut));
   }
   double exact(std::int32_t slot) {
-    double& e = exact_rad[slot - 1];
-    if (e == kUnknown) {
+    return DateLongitudes::exact(slot, [&](std::int32_t s) {
       if (tt == 0) tt = sky::tt_of_ut(c.delta_t, ut);
-      e = sky_frame_longitude(c, tt, kav::kBodyOfSlot[slot - 1]) * kav::kDegToRad;
-    }
-    return e;
+      return sky_frame_longitude(c, tt, kav::kBodyOfSlot[s - 1]) * kav::kDegToRad;
+    });
   }
 };
 
-// The same for the classic filters, at the day number.
-struct ClassicDate {
-  explicit ClassicDate(const Context& c) : shift(c.zodiac) {}
-  FrameShift shift;
-  ephemeris::GeocentricDay g;
-  double estimate_rad[kav::kSlots], exact_rad[kav::kSlots];
-
-  void begin(double day) {
-    ephemeris::begin_day(g, day);
-    std::fill(estimate_rad, estimate_rad + kav::kSlots, kUnknown);
-    std::fill(exact_rad, exact_rad + kav::kSlots, kUnknown);
-  }
-  double estimate(std::int32_t slot) {
-    double& e = estimate_rad[slot - 1];
-    if (e == kUnknown) {
-      e = ephemeris::estimated_longitude(g, slot);
-      if (shift.of_date()) e = less_shift(e, shift.deg(g.day));
-    }
-    return e;
-  }
-  // As the judgement of the date tests it (kav_sky_judge.cpp).
+// The classic theory's, at the day number, as the judgement of the date
+// tests them (kav_sky_judge.cpp).
+struct ClassicDate : DateLongitudes {
+  using DateLongitudes::DateLongitudes;
+  void begin(double day) { begin_estimates(day); }
   double exact(std::int32_t slot) {
-    double& e = exact_rad[slot - 1];
-    if (e == kUnknown) {
-      const ephemeris::Longitude lon = ephemeris::geocentric_longitude(g, slot);
-      e = shift.of_date() ? classic_frame_deg(shift, lon.deg, g.day) * kav::kDegToRad : lon.rad;
-    }
-    return e;
+    return DateLongitudes::exact(slot, [&](std::int32_t s) {
+      const ephemeris::Longitude lon = ephemeris::geocentric_longitude(g, s);
+      return shift.of_date() ? classic_frame_deg(shift, lon.deg, g.day) * kav::kDegToRad : lon.rad;
+    });
   }
 };
 

@@ -54,13 +54,11 @@ struct Zodiac {
   double user_rate_deg_per_year = 0;
 };
 
-// The named zodiacs, for lookup and for the README's table.
+// The named zodiacs.
 struct ZodiacInfo {
-  std::string_view name;         // as a horoscope names it: "babylonian-huber"
+  std::string_view name;  // as a horoscope names it: "babylonian-huber"
   ZodiacKind kind;
-  int sid_mode;                  // Sidereal only, else -1
-  std::string_view description;  // one line
-  std::string_view source;       // where its definition comes from
+  int sid_mode;           // Sidereal only, else -1
 };
 // Every name a horoscope may give, "user" last (its parameters come apart).
 std::span<const ZodiacInfo> named_zodiacs();

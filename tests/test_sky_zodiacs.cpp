@@ -86,8 +86,6 @@ TEST(Zodiacs, NamesKindsAndUnits) {
     Zodiac z;
     ASSERT_TRUE(sky::find_zodiac(info.name, z)) << info.name;
     EXPECT_EQ(sky::zodiac_name(z), info.name);
-    EXPECT_FALSE(info.description.empty());
-    EXPECT_FALSE(info.source.empty());
   }
   Zodiac z;
   EXPECT_FALSE(sky::find_zodiac("babylonian", z));
