@@ -36,22 +36,116 @@ double scale_degrees(double scale) {
   return rounded(deg, 4);
 }
 
-Json horoscope_json(const Settings& s, const Horoscope& h) {
+// The instant at which the stretches of a zodiac of date are restated in
+// J2000 degrees: 1 July of the middle year searched, TT.
+double middle_tt(const Settings& s) { return calendar::calendar_to_jd((s.from_year + s.to_year) / 2, 7, 1); }
+
+// A pair of degrees, or null.
+Json degree_pair(bool given, double lower, double upper) {
+  return given ? Json{rounded(lower, 4), rounded(upper, 4)} : Json(nullptr);
+}
+
+Json input_bodies(const Horoscope& h) {
   Json bodies = Json::object();
   for (int b = 0; b < kav::kBodies; ++b) {
     const bool best = h.best[b] < zodiac::kNoBestPoint;
+    const Json stretch_deg = degree_pair(true, scale_degrees(h.lower[b]), scale_degrees(h.upper[b]));
     bodies[kav::kBodyName[b]] = {
-        {"zodiac", zodiac_name(h.zodiac[b])},
+        {"zodiac", "scale"},
         {"stretch", {h.lower[b], h.upper[b]}},
-        {"stretch_deg", {scale_degrees(h.lower[b]), scale_degrees(h.upper[b])}},
+        {"stretch_deg", stretch_deg},
         {"best", best ? Json(h.best[b]) : Json(nullptr)},
         {"best_deg", best ? Json(scale_degrees(h.best[b])) : Json(nullptr)},
+        {"readings", Json::array({{{"text", fmt::format("{:g}-{:g}", h.lower[b], h.upper[b])},
+                                   {"stretch", {h.lower[b], h.upper[b]}},
+                                   {"stretch_deg", stretch_deg}}})},
     };
   }
+  return bodies;
+}
+
+// A reading in J2000 degrees at the middle of the years.
+Json reading_deg(const sky::ReadableHoroscope& r, const sky::Reading& reading, double tt) {
+  const sky::J2000Stretch s = sky::j2000_stretch(r.zodiac, reading, tt);
+  return degree_pair(s.kind != sky::StretchKind::NotGiven, s.lower_rad * kav::kRadToDeg, s.upper_rad * kav::kRadToDeg);
+}
+
+Json readable_bodies(const Settings& s, const sky::ReadableHoroscope& r) {
+  const double tt = middle_tt(s);
+  const std::string zodiac(sky::zodiac_name(r.zodiac));
+  Json bodies = Json::object();
+  for (int b = 0; b < kav::kBodies; ++b) {
+    Json readings = Json::array();
+    for (const sky::Reading& reading : r.readings[b]) {
+      const bool given = reading.kind != sky::StretchKind::NotGiven;
+      readings.push_back({{"text", reading.text},
+                          {"stretch", given ? Json{reading.lower, reading.upper} : Json(nullptr)},
+                          {"stretch_deg", reading_deg(r, reading, tt)}});
+    }
+    const sky::BestPoint& best = r.best[b];
+    const double best_deg = best.given ? sky::to_j2000_deg(r.zodiac, sky::frame_deg_of_value(r.zodiac, best.value), tt) : 0;
+    bodies[kav::kBodyName[b]] = {
+        {"zodiac", zodiac},
+        {"stretch", readings[0]["stretch"]},
+        {"stretch_deg", readings[0]["stretch_deg"]},
+        {"best", best.given ? Json(best.value) : Json(nullptr)},
+        {"best_deg", best.given ? Json(rounded(best_deg, 4)) : Json(nullptr)},
+        {"readings", readings},
+    };
+  }
+  return bodies;
+}
+
+Json horoscope_json(const Settings& s, const Horoscope& h) {
+  const bool readable = h.layout == Layout::Toml;
+  Json variants = Json::array();
+  if (readable)
+    for (const sky::Variant& v : h.readable.variants) variants.push_back(v.label);
   return {{"file", s.horoscope},
           {"layout", layout_name(h.layout)},
+          {"title", readable && !h.readable.title.empty() ? Json(h.readable.title) : Json(nullptr)},
+          {"zodiac", readable ? std::string(sky::zodiac_name(h.readable.zodiac)) : std::string("scale")},
+          {"stretch_deg_at_year", readable && sky::of_date(h.readable.zodiac) ? Json((s.from_year + s.to_year) / 2)
+                                                                            : Json(nullptr)},
           {"best_points_given", h.best_known},
-          {"bodies", bodies}};
+          {"variants", readable ? Json(variants) : Json::array({""})},
+          {"bodies", readable ? readable_bodies(s, h.readable) : input_bodies(h)}};
+}
+
+// The report's line of a readable horoscope: each body's readings as written
+// and, in a zodiac of date, in J2000 degrees at the middle of the years.
+std::string readable_line(const Settings& s, const sky::ReadableHoroscope& r) {
+  const bool of_date = sky::of_date(r.zodiac);
+  const double tt = middle_tt(s);
+  std::string line = fmt::format("{} (zodiac {}{}", s.horoscope, sky::zodiac_name(r.zodiac),
+                                 r.title.empty() ? std::string() : ", \"" + r.title + "\"");
+  for (int b = 0; b < kav::kBodies; ++b) {
+    line += fmt::format("; {} ", kav::kBodyName[b]);
+    for (std::size_t k = 0; k < r.readings[b].size(); ++k) {
+      const sky::Reading& reading = r.readings[b][k];
+      line += (k ? " | " : "") + reading.text;
+      if (!of_date || reading.kind == sky::StretchKind::NotGiven) continue;
+      const sky::J2000Stretch j = sky::j2000_stretch(r.zodiac, reading, tt);
+      line += fmt::format(" [{:.1f}-{:.1f}]", j.lower_rad * kav::kRadToDeg, j.upper_rad * kav::kRadToDeg);
+    }
+    if (r.best[b].given) line += " best " + r.best[b].text;
+  }
+  line += fmt::format("; {} variant{}", r.variants.size(), r.variants.size() == 1 ? "" : "s");
+  if (of_date) line += fmt::format("; [J2000 degrees in {}]", (s.from_year + s.to_year) / 2);
+  return line + ")";
+}
+
+// The frame in which the stretches are tested.
+std::string tests_frame(const Context& c) {
+  switch (c.zodiac.kind) {
+    case sky::ZodiacKind::Scale:
+    case sky::ZodiacKind::J2000: return "mean ecliptic and equinox of J2000";
+    case sky::ZodiacKind::Tropical: return "mean ecliptic and equinox of date";
+    case sky::ZodiacKind::Sidereal:
+      return fmt::format("mean ecliptic of date from the library's sidereal mode {}", c.zodiac.sid_mode);
+    case sky::ZodiacKind::User: return "mean ecliptic of date less the horoscope's own offset";
+  }
+  return "?";
 }
 
 // By sky::EphemerisKind.
@@ -97,7 +191,7 @@ void sky_part(const Settings& s, const Context& c, const sky::EphemerisInfo& i, 
                       {"library_version", nullptr}, {"search_path", nullptr}, {"files", nullptr},
                       {"coverage_jd_tt", nullptr}};
     j["frame"] = {{"ecliptic", "mean ecliptic and equinox of J2000"}, {"nutation", false},
-                  {"apparent", nullptr}, {"topocentric", nullptr}};
+                  {"apparent", nullptr}, {"topocentric", nullptr}, {"tests", tests_frame(c)}};
     j["place"] = {{"lon_deg", nullptr}, {"lat_deg", nullptr}, {"height_m", nullptr}};
     j["time"] = {{"any_time", nullptr}, {"local_mean_time", nullptr}, {"ut_minus_local_h", nullptr}};
     j["delta_t"] = {{"model", nullptr}, {"fixed_s", nullptr}, {"moshier_minus_files_s", nullptr}};
@@ -126,9 +220,11 @@ void sky_part(const Settings& s, const Context& c, const sky::EphemerisInfo& i, 
   h.push_back({"frame", "frame",
                std::string("mean ecliptic and equinox of J2000, no nutation; ") +
                    (s.geometric ? "geometric" : "apparent (light time, aberration)") + ", " +
-                   (topo ? "topocentric" : "geocentric")});
+                   (topo ? "topocentric" : "geocentric") +
+                   (sky::of_date(c.zodiac) ? "; the stretches tested in the frame of the zodiac, " + tests_frame(c)
+                                           : std::string())});
   j["frame"] = {{"ecliptic", "mean ecliptic and equinox of J2000"}, {"nutation", false},
-                {"apparent", !s.geometric}, {"topocentric", topo}};
+                {"apparent", !s.geometric}, {"topocentric", topo}, {"tests", tests_frame(c)}};
   h.push_back({"place", "place",
                "east longitude " + degrees(s.lon_deg) + " deg" +
                    (topo ? ", latitude " + degrees(*s.lat_deg) + " deg, height " + degrees(s.height_m) + " m"
@@ -158,7 +254,9 @@ void make_header(const Settings& s, const Context& c, const Opened& opened, cons
   j["command"] = s.command;
   j["theory"] = c.sky && c.classic ? "both" : c.sky ? "sky" : "classic";
   out.lines.push_back({"command", "command", s.command_line});
-  if (h) {
+  if (h && h->layout == Layout::Toml) {
+    out.lines.push_back({"horoscope", "horoscope", readable_line(s, h->readable)});
+  } else if (h) {
     out.lines.push_back(
         {"horoscope", "horoscope",
          fmt::format("{} (lower limits {}; upper limits {}; best points {}; {} of 7 best points given)", s.horoscope,

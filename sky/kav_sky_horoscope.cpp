@@ -171,33 +171,23 @@ class InputTxtReader {
 
 }  // namespace
 
-const char* layout_name(Layout layout) {
-  switch (layout) {
-    case Layout::InputTxt: return "input.txt";
-  }
-  return "?";
-}
+const char* layout_name(Layout layout) { return layout == Layout::Toml ? "toml" : "input.txt"; }
 
-const char* zodiac_name(Zodiac zodiac) {
-  switch (zodiac) {
-    case Zodiac::Scale: return "scale";
-  }
-  return "?";
-}
-
-void read_horoscope(const std::string& path, Horoscope& h) {
+void read_horoscope(const std::string& path, Horoscope& h, const Layout* layout) {
   std::string text = read_bounded(path);
   if (std::string_view(text).substr(0, 3) == kByteOrderMark) text.erase(0, 3);
   if (text.size() >= 2 && (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0))
     io::fail_line(fmt::format("{}: UTF-16 text (it starts with the byte-order mark {:02X} {:02X}): save it "
                               "as UTF-8 or plain ASCII", path, static_cast<unsigned char>(text[0]),
                               static_cast<unsigned char>(text[1])));
-  parse_horoscope(Layout::InputTxt, path, text, h);
+  const Layout chosen = layout != nullptr ? *layout
+                       : sky::detect_layout(text) == sky::HoroscopeLayout::Toml ? Layout::Toml
+                                                                                : Layout::InputTxt;
+  parse_horoscope(chosen, path, text, h);
 }
 
 void parse_horoscope(Layout layout, std::string_view name, std::string_view text, Horoscope& h) {
   h.layout = layout;
-  h.zodiac.fill(Zodiac::Scale);
   h.warnings.clear();
   InputTxtReader reader(name, h);
   int line_no = 0;
@@ -207,8 +197,14 @@ void parse_horoscope(Layout layout, std::string_view name, std::string_view text
     std::string_view line = text.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     require_text(name, ++line_no, line);
-    reader.line(line);
+    if (layout == Layout::InputTxt) reader.line(line);
     at = end + 1;
+  }
+  if (layout == Layout::Toml) {
+    sky::parse_readable_horoscope(text, name, h.readable);
+    h.best_known = 0;
+    for (const sky::BestPoint& b : h.readable.best) h.best_known += b.given;
+    return;
   }
   reader.end();
   h.best_known = 0;
@@ -220,6 +216,27 @@ void prepare_horoscope(Horoscope h, zodiac::Prepared& p) {
   for (int b = 0; b < kav::kBodies; ++b)
     zodiac::prepare_body(p, kav::kSlotOfBody[b], h.lower[b], h.upper[b], h.best[b]);
   zodiac::prepare_order(p);
+}
+
+void prepare_variants(const Horoscope& h, sky::Zodiac& zodiac, std::vector<Variant>& variants) {
+  variants.clear();
+  if (h.layout == Layout::InputTxt) {
+    zodiac = sky::Zodiac{sky::ZodiacKind::Scale};
+    variants.resize(1);
+    prepare_horoscope(h, variants[0].p);
+    return;
+  }
+  const sky::ReadableHoroscope& r = h.readable;
+  zodiac = r.zodiac;
+  variants.resize(r.variants.size());
+  for (std::size_t v = 0; v < r.variants.size(); ++v) {
+    sky::prepare_variant_in_frame(r, r.variants[v], variants[v].p);
+    variants[v].label = r.variants[v].label;
+  }
+}
+
+double default_tolerance_deg(const Horoscope& h) {
+  return h.layout == Layout::Toml && h.readable.zodiac.kind != sky::ZodiacKind::Scale ? 3.0 : 5.0;
 }
 
 }  // namespace kavsky

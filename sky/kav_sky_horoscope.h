@@ -1,5 +1,7 @@
 // kav_sky's horoscope: the file read whole (within a limit), then parsed in
-// its layout. One layout now: kavex's input.txt, read strictly.
+// its layout: kavex's input.txt, read strictly, or the readable horoscope
+// (TOML, sky/readable_horoscope.h), told apart by the file's content unless
+// --format names one.
 #pragma once
 
 #include <array>
@@ -8,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sky/kav_sky_search.h"
+#include "sky/readable_horoscope.h"
 #include "zodiac/verdict.h"
 
 namespace kavsky {
@@ -20,34 +24,31 @@ inline constexpr std::size_t kMaxHoroscopeBytes = 1 << 20;  // 1 MiB
 // kLayouts, which the fuzz target walks) with a parser of its own.
 enum class Layout {
   InputTxt,  // kavex's input.txt: three '#' blocks of seven scale values
+  Toml,      // the readable horoscope: signs and degrees in a zodiac, alternatives
 };
-inline constexpr std::array<Layout, 1> kLayouts = {Layout::InputTxt};
-// Its name in the report and the JSON header: "input.txt".
+inline constexpr std::array<Layout, 2> kLayouts = {Layout::InputTxt, Layout::Toml};
+// Its name in the report, the JSON header and --format: "input.txt", "toml".
 const char* layout_name(Layout layout);
 
-// The units of a body's values as the file gives them.
-enum class Zodiac {
-  Scale,  // the constellation scale, 0 ARIES .. 12 (values above 12 less 12)
-};
-// Its name in the JSON header: "scale".
-const char* zodiac_name(Zodiac zodiac);
-
-// Scale values (0 ARIES .. 12) in body order: sun, moon, saturn, jupiter,
-// mars, venus, mercury. A best point of 100 or more is not known.
+// A horoscope as read. input.txt: scale values (0 ARIES .. 12) in body
+// order: sun, moon, saturn, jupiter, mars, venus, mercury; a best point of
+// 100 or more is not known. The readable layout: `readable`.
 struct Horoscope {
   std::array<double, 7> lower{}, upper{}, best{};
   int best_known = 0;  // how many best points are given
   Layout layout = Layout::InputTxt;
-  std::array<Zodiac, 7> zodiac{};  // the units each body was given in
+  sky::ReadableHoroscope readable;  // the readable layout
   // Lines that read well but look wrong, one line each, for standard error.
   std::vector<std::string> warnings;
 };
 
 // Reads the file whole (at most kMaxHoroscopeBytes; a FIFO or a terminal is
-// read to its end) and parses it in its layout. A UTF-8 byte-order mark at the
+// read to its end) and parses it in its layout: `layout`, or told apart by
+// the content (sky::detect_layout) when null. A UTF-8 byte-order mark at the
 // very start is passed over. Stops with one line naming the file on: a file
-// that cannot be read or is too large, and whatever parse_horoscope refuses.
-void read_horoscope(const std::string& path, Horoscope& h);
+// that cannot be read or is too large, and whatever the layout's parser
+// refuses.
+void read_horoscope(const std::string& path, Horoscope& h, const Layout* layout = nullptr);
 
 // Parses `text`, the contents of the file `name`, in `layout` (byte-order
 // mark already removed). input.txt: lines before a "#" line are comments; then
@@ -64,7 +65,16 @@ void parse_horoscope(Layout layout, std::string_view name, std::string_view text
 // The horoscope ready for the day tests (zodiac/verdict.h): every body
 // prepared, then the order of the best points. h is a copy: the preparation
 // reduces values above 12 in place. Stops like longitude_of_cs on a value
-// outside the scale.
+// outside the scale. input.txt only.
 void prepare_horoscope(Horoscope h, zodiac::Prepared& p);
+
+// Every variant of a horoscope ready for the day tests, in the frame of its
+// zodiac, and the zodiac: input.txt gives one variant on the scale; the
+// readable layout one for each combination of its alternative readings.
+void prepare_variants(const Horoscope& h, sky::Zodiac& zodiac, std::vector<Variant>& variants);
+
+// The tolerance (degrees) when --tolerance is not given: 5 for the scale,
+// kavex's; 3 for the zodiacs of signs and degrees (see the README).
+double default_tolerance_deg(const Horoscope& h);
 
 }  // namespace kavsky

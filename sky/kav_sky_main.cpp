@@ -162,14 +162,16 @@ void run_positions(const Settings& s) {
   flush_checked(stdout, "the positions to standard output");
 }
 
-void run_search(const Settings& s) {
+void run_search(const Settings& given) {
+  Settings s = given;
   Horoscope hs;
-  read_horoscope(s.horoscope, hs);
+  const Layout layout = s.format == "toml" ? Layout::Toml : Layout::InputTxt;
+  read_horoscope(s.horoscope, hs, s.format == "auto" ? nullptr : &layout);
   for (const std::string& w : hs.warnings) std::fprintf(stderr, "kav_sky: warning: %s\n", w.c_str());
+  if (!s.tolerance_given) set_tolerance(s, default_tolerance_deg(hs));
   Prepared run;
   Context& c = run.c;
-  c.variants.resize(1);
-  prepare_horoscope(hs, c.variants[0].p);
+  prepare_variants(hs, c.zodiac, c.variants);
   prepare(s, run);
   c.first_jd0 = calendar::calendar_to_jd(s.from_year, 1, 1);
   c.last_jd0 = calendar::calendar_to_jd(s.to_year, 12, 31);

@@ -62,6 +62,11 @@ std::string date_text(std::int32_t year, std::int32_t month, std::int32_t day) {
                   : fmt::format("{:04d}-{:02d}-{:02d}", year, month, day);
 }
 
+void set_tolerance(Settings& s, double deg) {
+  s.tolerance_deg = deg;
+  s.tolerance_rad = deg == 5.0 ? kav::dopusk : deg * kav::kDegToRad;
+}
+
 ReportTo report_to(const Settings& s) {
   if (s.csv_file != "-" && s.json_file != "-") return ReportTo::Stdout;
   return s.quiet ? ReportTo::Nowhere : ReportTo::Stderr;
@@ -71,7 +76,7 @@ namespace {
 
 // The options as declared, and the texts they read before checking.
 struct Declared {
-  CLI::Option *horoscope, *from, *to, *time, *lon, *lat, *height, *delta_t, *tolerance, *theory, *geometric,
+  CLI::Option *horoscope, *format, *from, *to, *time, *lon, *lat, *height, *delta_t, *tolerance, *theory, *geometric,
       *any_time, *ephe, *jpl, *moshier, *series, *csv, *json, *positions, *quiet, *every_day;
   std::string time_text = "12:00", theory_text = "both", positions_text, from_text = "-3000", to_text = "1999";
   double lat_value = 0, delta_t_value = 0;
@@ -79,8 +84,12 @@ struct Declared {
 
 void declare(CLI::App& app, Settings& s, Declared& d) {
   app.set_version_flag("--version", std::string("kav_sky ") + std::string(io::version()));
-  d.horoscope = app.add_option("horoscope", s.horoscope, "the horoscope, in kavex's input.txt layout")
+  d.horoscope = app.add_option("horoscope", s.horoscope,
+                               "the horoscope: kavex's input.txt layout, or the readable one (TOML)")
                     ->capture_default_str();
+  d.format = app.add_option("--format", s.format, "the horoscope's layout: auto (told by its content), input, toml")
+                 ->check(CLI::IsMember({"auto", "input", "toml"}))
+                 ->capture_default_str();
   d.from = app.add_option("--from", d.from_text, "first year searched (-330, or '331 BC')")->capture_default_str();
   d.to = app.add_option("--to", d.to_text, "last year searched")->capture_default_str();
   d.time = app.add_option("--time", d.time_text, "local mean time HH:MM examined on each date")->capture_default_str();
@@ -92,9 +101,10 @@ void declare(CLI::App& app, Settings& s, Declared& d) {
   d.height = app.add_option("--height", s.height_m, "height above sea level, metres (with --lat)")
                  ->check(CLI::Range(-1000.0, 10000.0));
   d.delta_t = app.add_option("--delta-t", d.delta_t_value, "fixed Delta T = TT - UT, seconds (default: the model)");
-  d.tolerance = app.add_option("--tolerance", s.tolerance_deg, "widening of every stretch at both ends, degrees")
-                    ->check(CLI::Range(0.0, 90.0))
-                    ->capture_default_str();
+  d.tolerance = app.add_option("--tolerance", s.tolerance_deg,
+                               "widening of every stretch at both ends, degrees (default 5 on the scale, "
+                               "3 in a zodiac of signs)")
+                    ->check(CLI::Range(0.0, 90.0));
   d.theory = app.add_option("--theory", d.theory_text, "sky, classic or both")
                  ->check(CLI::IsMember({"sky", "classic", "both"}))
                  ->capture_default_str();
@@ -142,8 +152,8 @@ int read_values(const Declared& d, Settings& s) {
   if (s.any_time && s.theory == Theory::Classic) return usage_error("--any-time needs the sky (--theory sky or both)");
   if (!s.positions && s.csv_file == "-" && s.json_file == "-")
     return usage_error("--csv - and --json - both take standard output: give one of them a file");
-  // 5 degrees is the classic programs' own constant, to the bit.
-  s.tolerance_rad = s.tolerance_deg == 5.0 ? kav::dopusk : s.tolerance_deg * kav::kDegToRad;
+  s.tolerance_given = d.tolerance->count() > 0;
+  set_tolerance(s, s.tolerance_deg);
   return -1;
 }
 
@@ -171,6 +181,7 @@ void warn_unused(const Declared& d, Settings& s) {
       {d.moshier, classic_only, kClassic},
       {d.series, s.theory == Theory::Sky, "with --theory sky (no classic theory)"},
       {d.horoscope, s.positions, kPositions},
+      {d.format, s.positions, kPositions},
       {d.from, s.positions, kPositions},
       {d.to, s.positions, kPositions},
       {d.tolerance, s.positions, kPositions},

@@ -21,6 +21,8 @@ struct Settings {
   std::optional<double> delta_t_s;        // set: fixed Delta T, seconds
   double tolerance_deg = 5;
   double tolerance_rad = 0;               // what the stretch tests use
+  bool tolerance_given = false;           // --tolerance on the command line (else the zodiac's default)
+  std::string format = "auto";            // the horoscope's layout: auto, input, toml
   Theory theory = Theory::Both;
   bool theory_given = false;              // --theory on the command line
   bool geometric = false, any_time = false, moshier = false, quiet = false;
@@ -46,6 +48,10 @@ ReportTo report_to(const Settings& s);
 // with the nearest valid one, a value that does not read, options that
 // exclude each other). Usage errors go to `messages`.
 int parse_options(int argc, char** argv, Settings& s, std::FILE* messages = stderr);
+
+// The tolerance of a run: deg, and in radians as the stretch tests take it
+// (5 degrees is the classic programs' own constant, to the bit).
+void set_tolerance(Settings& s, double deg);
 
 // "-0500-03-04" style: a sign for years before 0, four digits at least.
 std::string date_text(std::int32_t year, std::int32_t month, std::int32_t day);

@@ -535,27 +535,34 @@ HoroscopeLayout detect_layout(std::string_view text) {
   return toml_line ? HoroscopeLayout::Toml : HoroscopeLayout::Input;
 }
 
-J2000Stretch j2000_stretch(const Zodiac& z, const Reading& r, double jd_tt) {
+namespace {
+
+// A reading's limits in radians, each value turned by `radians`.
+template <class Radians>
+J2000Stretch stretch_rad(const Reading& r, Radians&& radians) {
   J2000Stretch s;
   s.kind = r.kind;
   if (r.kind == StretchKind::NotGiven) return s;
-  auto radians = [&](double value) {
-    if (z.kind == ZodiacKind::Scale) {
-      double x = value;  // longitude_of_cs reduces its argument in place
-      return zodiac::longitude_of_cs(x);
-    }
-    return to_j2000_deg(z, value, jd_tt) * kav::kDegToRad;
-  };
   s.lower_rad = radians(r.lower);
   s.upper_rad = r.kind == StretchKind::Point ? std::nextafter(s.lower_rad, 10.0) : radians(r.upper);
   return s;
 }
 
-void prepare_variant(const ReadableHoroscope& h, const Variant& v, double jd_tt, zodiac::Prepared& p) {
+// A variant's stretches and best points through `degrees`, a value to
+// degrees (the scale's limits by longitude_of_cs, as for input.txt).
+template <class Degrees>
+void prepare_with(const ReadableHoroscope& h, const Variant& v, zodiac::Prepared& p, Degrees&& degrees) {
   p = zodiac::Prepared{};
+  auto radians = [&](double value) {
+    if (h.zodiac.kind == ZodiacKind::Scale) {
+      double x = value;  // longitude_of_cs reduces its argument in place
+      return zodiac::longitude_of_cs(x);
+    }
+    return degrees(value) * kav::kDegToRad;
+  };
   for (int b = 0; b < kav::kBodies; ++b) {
     const int slot = kav::kSlotOfBody[b] - 1;
-    const J2000Stretch s = j2000_stretch(h.zodiac, h.readings[b][v.choice[b]], jd_tt);
+    const J2000Stretch s = stretch_rad(h.readings[b][v.choice[b]], radians);
     p.lower_rad[slot] = s.lower_rad;
     p.upper_rad[slot] = s.upper_rad;
     if (!h.best[b].given) {
@@ -563,11 +570,30 @@ void prepare_variant(const ReadableHoroscope& h, const Variant& v, double jd_tt,
       ++p.undetermined;
       continue;
     }
-    double best = h.best[b].value;
-    p.best_deg[slot] = h.zodiac.kind == ZodiacKind::Scale ? zodiac::longitude_of_cs(best) * kav::kRadToDeg
-                                                          : to_j2000_deg(h.zodiac, best, jd_tt);
+    p.best_deg[slot] = h.zodiac.kind == ZodiacKind::Scale ? radians(h.best[b].value) * kav::kRadToDeg
+                                                          : degrees(h.best[b].value);
   }
   zodiac::prepare_order(p);
+}
+
+}  // namespace
+
+J2000Stretch j2000_stretch(const Zodiac& z, const Reading& r, double jd_tt) {
+  return stretch_rad(r, [&](double value) {
+    if (z.kind == ZodiacKind::Scale) {
+      double x = value;  // longitude_of_cs reduces its argument in place
+      return zodiac::longitude_of_cs(x);
+    }
+    return to_j2000_deg(z, value, jd_tt) * kav::kDegToRad;
+  });
+}
+
+void prepare_variant(const ReadableHoroscope& h, const Variant& v, double jd_tt, zodiac::Prepared& p) {
+  prepare_with(h, v, p, [&](double value) { return to_j2000_deg(h.zodiac, value, jd_tt); });
+}
+
+void prepare_variant_in_frame(const ReadableHoroscope& h, const Variant& v, zodiac::Prepared& p) {
+  prepare_with(h, v, p, [&](double value) { return frame_deg_of_value(h.zodiac, value); });
 }
 
 }  // namespace sky

@@ -122,4 +122,9 @@ J2000Stretch j2000_stretch(const Zodiac& z, const Reading& r, double jd_tt);
 // gives for the same values.
 void prepare_variant(const ReadableHoroscope& h, const Variant& v, double jd_tt, zodiac::Prepared& p);
 
+// The same in the frame of the horoscope's zodiac (the J2000 ecliptic for the
+// scale and j2000, the ecliptic of date from the zodiac's origin for the
+// others), where the stretches do not move.
+void prepare_variant_in_frame(const ReadableHoroscope& h, const Variant& v, zodiac::Prepared& p);
+
 }  // namespace sky
