@@ -6,12 +6,10 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "calendar/date.h"
-#include "ephemeris/Lune.h"
 #include "io/stop.h"
 #include "io/units.h"
 #include "sky/kav_sky_header.h"
@@ -19,6 +17,7 @@
 #include "sky/kav_sky_options.h"
 #include "sky/kav_sky_output.h"
 #include "sky/kav_sky_paths.h"
+#include "sky/kav_sky_prepare.h"
 #include "sky/kav_sky_search.h"
 #include "sky/sky_estimate.h"
 #include "sky/sky_motion.h"
@@ -26,103 +25,6 @@
 
 namespace kavsky {
 namespace {
-
-// The lunar series of the classic theory: --series FILE, else SERIES85 beside
-// the horoscope. Returns the file used, or "" when there is none and the
-// classic theory was not asked for by name (it is then left out).
-std::string find_series(const Settings& s) {
-  namespace fs = std::filesystem;
-  if (!s.series_file.empty()) {
-    if (!fs::is_regular_file(s.series_file))
-      io::fail_line("classic theory: lunar series file not found: " + s.series_file + " (--series)");
-    return s.series_file;
-  }
-  const fs::path beside = fs::path(s.horoscope).parent_path() / "SERIES85";
-  const std::string name = beside.string();
-  if (fs::is_regular_file(beside)) return name;
-  if (s.theory_given)
-    io::fail_line("classic theory: lunar series file " + name +
-                    " not found beside the horoscope; give it with --series FILE (the build makes build/SERIES85)");
-  return {};
-}
-
-// Reads the lunar series of the classic theory; a failure is one line that
-// names the file.
-void load_series(const std::string& file) {
-  try {
-    ephemeris::open_lunar_series(file);
-    ephemeris::read_lunar_series(3);
-  } catch (const io::Stop& stop) {
-    io::fail_line("classic theory: cannot read the lunar series " + file + ": " + io::one_line(stop));
-  }
-}
-
-// Without the classic theory, the lunar series (--series, or SERIES85 beside
-// the horoscope), when there is one that reads, still gives the sky filter
-// its quick estimate of the Moon; else the filter computes the Moon.
-void load_series_for_the_filter(const Settings& s) {
-  namespace fs = std::filesystem;
-  const fs::path file =
-      !s.series_file.empty() ? fs::path(s.series_file) : fs::path(s.horoscope).parent_path() / "SERIES85";
-  if (!fs::is_regular_file(file)) return;
-  try {
-    ephemeris::open_lunar_series(file.string());
-    ephemeris::read_lunar_series(3);
-  } catch (const io::Stop&) {
-    ephemeris::lunar_series = ephemeris::LunarSeries{};  // no Moon estimate then
-  }
-}
-
-struct Prepared {
-  Context c;
-  Opened opened;
-  Header header;
-};
-
-// Opens what the run needs (series, ephemeris). classic_day_ok: false when
-// the classic theory is to be left out (a date outside its years).
-void prepare(const Settings& s, Prepared& run, bool classic_day_ok = true) {
-  Context& c = run.c;
-  c.tolerance_rad = s.tolerance_rad;
-  c.any_time = s.any_time;
-  c.hour = s.hour;
-  c.minute = s.minute;
-  c.lon_deg = s.lon_deg;
-  c.sky = s.theory != Theory::Classic;
-  run.opened.series = s.theory == Theory::Sky ? std::string() : find_series(s);
-  c.classic = !run.opened.series.empty() && classic_day_ok;
-  if (c.classic) load_series(run.opened.series);
-  if (!c.classic) load_series_for_the_filter(s);
-  if (c.sky) {
-    sky::EphemerisChoice choice;
-    if (s.moshier) choice.kind = sky::EphemerisKind::Moshier;
-    else if (!s.jpl_file.empty()) {
-      choice.kind = sky::EphemerisKind::Jpl;
-      choice.jpl_file = s.jpl_file;
-    } else {
-      choice.folder = s.ephe_path;
-    }
-    sky::open_ephemeris(choice, run.opened.ephemeris);
-    sky::Observer obs;
-    obs.geometric = s.geometric;
-    obs.topocentric = s.lat_deg.has_value();
-    obs.lon_east_deg = s.lon_deg;
-    obs.lat_deg = s.lat_deg.value_or(0);
-    obs.height_m = s.height_m;
-    c.request = sky::position_request(run.opened.ephemeris, obs);
-    set_frame(c);
-    c.topocentric = obs.topocentric;
-    c.delta_t.fixed = s.delta_t_s.has_value();
-    c.delta_t.fixed_seconds = s.delta_t_s.value_or(0);
-  }
-}
-
-// The classic theory dates and computes the days of -4700 to 2199 only (its
-// calendar's years); outside them its planetary theory drifts (the Sun 7 deg
-// off at 16000).
-bool classic_serves(double day_number) {
-  return day_number >= calendar::kFirstDay && day_number < calendar::kEndDay;
-}
 
 void run_positions(const Settings& s) {
   const double jd0 = calendar::calendar_to_jd(s.pos_year, s.pos_month, s.pos_day);
@@ -165,13 +67,9 @@ void run_positions(const Settings& s) {
 void run_search(const Settings& given) {
   Settings s = given;
   Horoscope hs;
-  const Layout layout = s.format == "toml" ? Layout::Toml : Layout::InputTxt;
-  read_horoscope(s.horoscope, hs, s.format == "auto" ? nullptr : &layout);
-  for (const std::string& w : hs.warnings) std::fprintf(stderr, "kav_sky: warning: %s\n", w.c_str());
-  if (!s.tolerance_given) set_tolerance(s, default_tolerance_deg(hs));
   Prepared run;
   Context& c = run.c;
-  prepare_variants(hs, c.zodiac, c.variants);
+  read_variants(s, hs, c);
   prepare(s, run);
   c.first_jd0 = calendar::calendar_to_jd(s.from_year, 1, 1);
   c.last_jd0 = calendar::calendar_to_jd(s.to_year, 12, 31);

@@ -1,0 +1,110 @@
+#include "sky/kav_sky_prepare.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "calendar/date.h"
+#include "ephemeris/Lune.h"
+#include "io/stop.h"
+
+namespace kavsky {
+namespace {
+
+// The lunar series of the classic theory: --series FILE, else SERIES85 beside
+// the horoscope. Returns the file used, or "" when there is none and the
+// classic theory was not asked for by name (it is then left out).
+std::string find_series(const Settings& s) {
+  namespace fs = std::filesystem;
+  if (!s.series_file.empty()) {
+    if (!fs::is_regular_file(s.series_file))
+      io::fail_line("classic theory: lunar series file not found: " + s.series_file + " (--series)");
+    return s.series_file;
+  }
+  const fs::path beside = fs::path(s.horoscope).parent_path() / "SERIES85";
+  const std::string name = beside.string();
+  if (fs::is_regular_file(beside)) return name;
+  if (s.theory_given)
+    io::fail_line("classic theory: lunar series file " + name +
+                    " not found beside the horoscope; give it with --series FILE (the build makes build/SERIES85)");
+  return {};
+}
+
+// Reads the lunar series of the classic theory; a failure is one line that
+// names the file.
+void load_series(const std::string& file) {
+  try {
+    ephemeris::open_lunar_series(file);
+    ephemeris::read_lunar_series(3);
+  } catch (const io::Stop& stop) {
+    io::fail_line("classic theory: cannot read the lunar series " + file + ": " + io::one_line(stop));
+  }
+}
+
+// Without the classic theory, the lunar series (--series, or SERIES85 beside
+// the horoscope), when there is one that reads, still gives the sky filter
+// its quick estimate of the Moon; else the filter computes the Moon.
+void load_series_for_the_filter(const Settings& s) {
+  namespace fs = std::filesystem;
+  const fs::path file =
+      !s.series_file.empty() ? fs::path(s.series_file) : fs::path(s.horoscope).parent_path() / "SERIES85";
+  if (!fs::is_regular_file(file)) return;
+  try {
+    ephemeris::open_lunar_series(file.string());
+    ephemeris::read_lunar_series(3);
+  } catch (const io::Stop&) {
+    ephemeris::lunar_series = ephemeris::LunarSeries{};  // no Moon estimate then
+  }
+}
+
+}  // namespace
+
+void read_variants(Settings& s, Horoscope& h, Context& c) {
+  const Layout layout = s.format == "toml" ? Layout::Toml : Layout::InputTxt;
+  read_horoscope(s.horoscope, h, s.format == "auto" ? nullptr : &layout);
+  for (const std::string& w : h.warnings) std::fprintf(stderr, "kav_sky: warning: %s\n", w.c_str());
+  if (!s.tolerance_given) set_tolerance(s, default_tolerance_deg(h));
+  prepare_variants(h, c.zodiac, c.variants);
+}
+
+void prepare(const Settings& s, Prepared& run, bool classic_day_ok) {
+  Context& c = run.c;
+  c.tolerance_rad = s.tolerance_rad;
+  c.any_time = s.any_time;
+  c.hour = s.hour;
+  c.minute = s.minute;
+  c.lon_deg = s.lon_deg;
+  c.sky = s.theory != Theory::Classic;
+  run.opened.series = s.theory == Theory::Sky ? std::string() : find_series(s);
+  c.classic = !run.opened.series.empty() && classic_day_ok;
+  if (c.classic) load_series(run.opened.series);
+  if (!c.classic) load_series_for_the_filter(s);
+  if (c.sky) {
+    sky::EphemerisChoice choice;
+    if (s.moshier) choice.kind = sky::EphemerisKind::Moshier;
+    else if (!s.jpl_file.empty()) {
+      choice.kind = sky::EphemerisKind::Jpl;
+      choice.jpl_file = s.jpl_file;
+    } else {
+      choice.folder = s.ephe_path;
+    }
+    sky::open_ephemeris(choice, run.opened.ephemeris);
+    sky::Observer obs;
+    obs.geometric = s.geometric;
+    obs.topocentric = s.lat_deg.has_value();
+    obs.lon_east_deg = s.lon_deg;
+    obs.lat_deg = s.lat_deg.value_or(0);
+    obs.height_m = s.height_m;
+    c.request = sky::position_request(run.opened.ephemeris, obs);
+    set_frame(c);
+    c.topocentric = obs.topocentric;
+    c.delta_t.fixed = s.delta_t_s.has_value();
+    c.delta_t.fixed_seconds = s.delta_t_s.value_or(0);
+  }
+}
+
+bool classic_serves(double day_number) {
+  return day_number >= calendar::kFirstDay && day_number < calendar::kEndDay;
+}
+
+}  // namespace kavsky

@@ -1,0 +1,36 @@
+// What every mode of kav_sky opens before it works: the horoscope read and
+// its variants prepared, the lunar series of the classic theory, the
+// ephemeris, the observer; shared by the search, --positions and --explain.
+#pragma once
+
+#include "sky/kav_sky_header.h"
+#include "sky/kav_sky_horoscope.h"
+#include "sky/kav_sky_options.h"
+#include "sky/kav_sky_search.h"
+
+namespace kavsky {
+
+struct Prepared {
+  Context c;
+  Opened opened;
+  Header header;
+};
+
+// Reads the horoscope of s (its layout by --format or by its content),
+// shows its warnings on standard error, sets the zodiac's default tolerance
+// when --tolerance is not given, and prepares its variants into c (and the
+// zodiac). Stops like read_horoscope.
+void read_variants(Settings& s, Horoscope& h, Context& c);
+
+// Opens what the run needs (series, ephemeris) and fills run.c from s;
+// c.zodiac is to be set before (the frame of the positions depends on it).
+// classic_day_ok: false when the classic theory is to be left out (a date
+// outside its years).
+void prepare(const Settings& s, Prepared& run, bool classic_day_ok = true);
+
+// The classic theory dates and computes the days of -4700 to 2199 only (its
+// calendar's years); outside them its planetary theory drifts (the Sun 7 deg
+// off at 16000). day_number: the JD of a date's noon.
+bool classic_serves(double day_number);
+
+}  // namespace kavsky
