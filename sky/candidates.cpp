@@ -39,19 +39,6 @@ double forward(double from, double to) {
   return d;
 }
 
-// Fixed decimals, empty for NaN; never "-0.000".
-std::string fixed(double v, int decimals) {
-  if (std::isnan(v)) return "";
-  std::string s = fmt::format("{:.{}f}", v, decimals);
-  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-  return s;
-}
-
-nlohmann::ordered_json json_number(double v, int decimals) {
-  if (std::isnan(v)) return nullptr;
-  return std::stod(fixed(v, decimals));
-}
-
 std::string days_text(bool computed, int days) { return computed ? fmt::format("{}", days) : ""; }
 
 // A CSV field: quoted when it holds a comma, a quote or a line break.
@@ -68,6 +55,18 @@ const std::string& label_of(const std::vector<std::string>& labels, int variant)
 }
 
 }  // namespace
+
+std::string decimal_text(double v, int decimals) {
+  if (std::isnan(v)) return "";
+  std::string s = fmt::format("{:.{}f}", v, decimals);
+  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+nlohmann::ordered_json decimal_json(double v, int decimals) {
+  if (std::isnan(v)) return nullptr;
+  return std::stod(decimal_text(v, decimals));
+}
 
 CandidateGrouper::CandidateGrouper(int variants)
     : open_(static_cast<std::size_t>(std::max(variants, 1)), -1),
@@ -156,7 +155,7 @@ std::string candidates_csv(const std::vector<Candidate>& ranked, const std::vect
                    kavsky::date_text(c.first_year, c.first_month, c.first_day),
                    kavsky::date_text(c.last_year, c.last_month, c.last_day),
                    kavsky::date_text(c.best.year, c.best.month, c.best.day), c.best.jd_ut,
-                   fixed(c.best.needed_deg, 3), c.days, fixed(c.best.avg_distance, 2),
+                   decimal_text(c.best.needed_deg, 3), c.days, decimal_text(c.best.avg_distance, 2),
                    days_text(c.sky, c.sky_days), days_text(c.classic, c.classic_days));
   }
   return fmt::to_string(b);
@@ -173,10 +172,10 @@ nlohmann::ordered_json candidates_json(const std::vector<Candidate>& ranked,
     o["first_date"] = kavsky::date_text(c.first_year, c.first_month, c.first_day);
     o["last_date"] = kavsky::date_text(c.last_year, c.last_month, c.last_day);
     o["best_date"] = kavsky::date_text(c.best.year, c.best.month, c.best.day);
-    o["best_jd_ut"] = json_number(c.best.jd_ut, 6);
-    o["needed_tolerance"] = json_number(c.best.needed_deg, 3);
+    o["best_jd_ut"] = decimal_json(c.best.jd_ut, 6);
+    o["needed_tolerance"] = decimal_json(c.best.needed_deg, 3);
     o["days"] = c.days;
-    o["avg_distance"] = json_number(c.best.avg_distance, 2);
+    o["avg_distance"] = decimal_json(c.best.avg_distance, 2);
     o["sky"] = c.sky ? nlohmann::ordered_json(c.sky_days) : nlohmann::ordered_json(nullptr);
     o["classic"] = c.classic ? nlohmann::ordered_json(c.classic_days) : nlohmann::ordered_json(nullptr);
     all.push_back(std::move(o));

@@ -80,6 +80,11 @@ double body_needed_deg(double lower, double upper, double lon);
 double needed_tolerance_deg(const ReadableHoroscope& h, const Variant& v,
                             const std::array<double, kav::kBodies>& frame_deg);
 
+// v with `decimals` decimals as the candidates are written: empty for NaN,
+// never "-0.000"; and as a JSON number, null for NaN.
+std::string decimal_text(double v, int decimals);
+nlohmann::ordered_json decimal_json(double v, int decimals);
+
 // The CSV of the candidates, ranked: a header row, then one row per
 // candidate, columns rank,variant,first_date,last_date,best_date,best_jd_ut,
 // needed_tolerance,days,avg_distance,sky,classic. labels: the variants'

@@ -81,12 +81,24 @@ void run_search(const Settings& given) {
     c.sky_estimates = sky::estimates_apply(run.opened.ephemeris, first_tt, last_tt);
   }
   make_header(s, c, run.opened, &hs, run.header);
-  AtomicFile csv, json;
-  if (!s.csv_file.empty()) csv.open(s.csv_file, "CSV");
-  if (!s.json_file.empty()) json.open(s.json_file, "JSON");
+  AtomicFile csv, json, candidates;
+  OutputFiles files;
+  const struct {
+    const std::string& name;
+    AtomicFile& file;
+    AtomicFile*& slot;
+    const char* what;
+  } wanted[] = {{s.csv_file, csv, files.csv, "CSV"},
+                {s.json_file, json, files.json, "JSON"},
+                {s.candidates_file, candidates, files.candidates, "candidates"}};
+  for (const auto& w : wanted) {
+    if (w.name.empty()) continue;
+    w.file.open(w.name, w.what);
+    w.slot = &w.file;
+  }
   const ReportTo to = report_to(s);
-  Outputs out(c, run.header, to == ReportTo::Stdout ? stdout : to == ReportTo::Stderr ? stderr : nullptr,
-              csv.is_open() ? &csv : nullptr, json.is_open() ? &json : nullptr, !s.quiet && ::isatty(2));
+  Outputs out(c, run.header, to == ReportTo::Stdout ? stdout : to == ReportTo::Stderr ? stderr : nullptr, files,
+              s.top, !s.quiet && ::isatty(2));
   search(c, out, s.every_day);
   out.finish();
 }

@@ -68,7 +68,7 @@ void set_tolerance(Settings& s, double deg) {
 }
 
 ReportTo report_to(const Settings& s) {
-  if (s.csv_file != "-" && s.json_file != "-") return ReportTo::Stdout;
+  if (s.csv_file != "-" && s.json_file != "-" && s.candidates_file != "-") return ReportTo::Stdout;
   return s.quiet ? ReportTo::Nowhere : ReportTo::Stderr;
 }
 
@@ -77,7 +77,8 @@ namespace {
 // The options as declared, and the texts they read before checking.
 struct Declared {
   CLI::Option *horoscope, *format, *from, *to, *time, *lon, *lat, *height, *delta_t, *tolerance, *theory, *geometric,
-      *any_time, *ephe, *jpl, *moshier, *series, *csv, *json, *positions, *quiet, *every_day;
+      *any_time, *ephe, *jpl, *moshier, *series, *csv, *json, *positions, *quiet, *every_day,
+      *candidates, *top;
   std::string time_text = "12:00", theory_text = "both", positions_text, from_text = "-3000", to_text = "1999";
   double lat_value = 0, delta_t_value = 0;
 };
@@ -120,6 +121,12 @@ void declare(CLI::App& app, Settings& s, Declared& d) {
   d.csv = app.add_option("--csv", s.csv_file,
                          "write the dates as CSV to FILE (-: standard output; the report then goes to standard error)");
   d.json = app.add_option("--json", s.json_file, "write the dates as JSON to FILE (- as for --csv)");
+  d.candidates = app.add_option("--candidates", s.candidates_file,
+                                "write the candidates (runs of consecutive dates of one variant), ranked, as CSV "
+                                "to FILE (- as for --csv)");
+  d.top = app.add_option("--top", s.top, "the candidates the report's summary lists")
+              ->check(CLI::Range(0, 1000000))
+              ->capture_default_str();
   d.positions = app.add_option("--positions", d.positions_text,
                                "print the positions on DATE (e.g. -0500-03-04) instead of searching");
   d.quiet = app.add_flag("--quiet", s.quiet, "no progress bar; with --csv - or --json -, no report either");
@@ -150,8 +157,16 @@ int read_values(const Declared& d, Settings& s) {
   }
   if (s.from_year > s.to_year) return usage_error(fmt::format("--from {} is after --to {}", s.from_year, s.to_year));
   if (s.any_time && s.theory == Theory::Classic) return usage_error("--any-time needs the sky (--theory sky or both)");
-  if (!s.positions && s.csv_file == "-" && s.json_file == "-")
-    return usage_error("--csv - and --json - both take standard output: give one of them a file");
+  if (!s.positions) {
+    const char* on_stdout[3];
+    int n = 0;
+    for (const auto& [name, file] : {std::pair{"--csv", &s.csv_file}, std::pair{"--json", &s.json_file},
+                                      std::pair{"--candidates", &s.candidates_file}})
+      if (*file == "-") on_stdout[n++] = name;
+    if (n > 1)
+      return usage_error(fmt::format("{} - and {} - both take standard output: give one of them a file",
+                                     on_stdout[0], on_stdout[1]));
+  }
   s.tolerance_given = d.tolerance->count() > 0;
   set_tolerance(s, s.tolerance_deg);
   return -1;
@@ -190,6 +205,8 @@ void warn_unused(const Declared& d, Settings& s) {
       {d.json, s.positions, kPositions},
       {d.every_day, s.positions, kPositions},
       {d.quiet, s.positions, kPositions},
+      {d.candidates, s.positions, kPositions},
+      {d.top, s.positions, kPositions},
   };
   for (const auto& u : unused)
     if (u.no_effect && u.option->count() > 0)

@@ -29,6 +29,8 @@ struct Settings {
   bool every_day = false;                 // the straightforward loop, no day filter
   std::string ephe_path, jpl_file, series_file;
   std::string csv_file, json_file;        // "-": standard output
+  std::string candidates_file;            // --candidates: the candidates as CSV ("-": standard output)
+  int top = 10;                           // the candidates the report's summary lists
   bool positions = false;                 // --positions DATE instead of the search
   std::int32_t pos_year = 0, pos_month = 0, pos_day = 0;
   std::vector<std::string> command;       // the arguments as typed, argv[0] first
@@ -36,8 +38,9 @@ struct Settings {
   std::vector<std::string> warnings;      // options that have no effect, one line each
 };
 
-// Where the report goes: standard output, or standard error when the CSV or
-// the JSON takes standard output ("-"), where --quiet leaves it out.
+// Where the report goes: standard output, or standard error when the CSV,
+// the JSON or the candidates take standard output ("-"), where --quiet
+// leaves it out.
 enum class ReportTo { Stdout, Stderr, Nowhere };
 ReportTo report_to(const Settings& s);
 

@@ -46,28 +46,6 @@ double now_seconds() {
   return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-// A number with `decimals` decimals; empty for NaN.
-std::string fixed(double v, int decimals) {
-  if (std::isnan(v)) return {};
-  return fmt::format("{:.{}f}", v, decimals);
-}
-
-std::string hhmm(int minutes) {
-  return minutes < 0 ? std::string() : fmt::format("{:02d}:{:02d}", minutes / 60, minutes % 60);
-}
-
-std::string fit_text(int v) { return v < 0 ? std::string() : std::to_string(v); }
-
-// JSON numbers rounded as the CSV writes them; null for NaN.
-nlohmann::ordered_json json_number(double v, int decimals) {
-  if (std::isnan(v)) return nullptr;
-  return std::stod(fmt::format("{:.{}f}", v, decimals));
-}
-nlohmann::ordered_json json_fit(int v) { return v < 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(v); }
-nlohmann::ordered_json json_text(const std::string& s) {
-  return s.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(s);
-}
-
 }  // namespace
 
 void write_checked(std::FILE* f, std::string_view text, std::string_view what) {
@@ -149,25 +127,34 @@ void AtomicFile::commit() {
 
 // ---- Outputs --------------------------------------------------------------
 
-Outputs::Outputs(const Context& c, const Header& header, std::FILE* report, AtomicFile* csv, AtomicFile* json,
+Outputs::Outputs(const Context& c, const Header& header, std::FILE* report, const OutputFiles& files, int top,
                  bool progress_bar)
-    : c_(c), report_(report), csv_(csv), json_(json), bar_(progress_bar), started_(now_seconds()) {
+    : c_(c),
+      report_(report),
+      csv_(files.csv),
+      json_(files.json),
+      candidates_file_(files.candidates),
+      top_(top),
+      grouper_(static_cast<int>(c.variants.size())),
+      bar_(progress_bar),
+      started_(now_seconds()) {
   if (report_) {
     report_where_ = report_ == stdout ? "the report to standard output" : "the report to standard error";
     report_on_terminal_ = report_ == stderr || ::isatty(fileno(report_)) == 1;
   }
   say(fmt::format("kav_sky {}: the dates on which the horoscope fits\n", io::version()));
   for (const HeaderItem& h : header.lines) say(fmt::format("  {:<12} {}\n", h.label + ":", h.value));
-  say(fmt::format("\n{:<12} {:>15} {:>8} {:>3} {:>7} {:>6}  {:<12} {:<11}  {}\n", "date", "jd_ut", "dT_s", "sky",
-                  "classic", "avg", "order", "window", "decides"));
+  say(fmt::format("\n{:<12} {:>15} {:>8} {:>3} {:>7} {:>6}  {:<12} {:<11}  {}{}\n", "date", "jd_ut", "dT_s", "sky",
+                  "classic", "avg", "order", "window", "decides", c.variants.size() > 1 ? "  variant" : ""));
   if (report_) flush_checked(report_, report_where_);  // the header shows at once, whatever comes after
   if (csv_) {
-    std::string row = "date,jd_ut,delta_t_s";
-    for (const char* n : kav::kBodyName) row += fmt::format(",{}", n);
-    for (const char* n : kav::kBodyName) row += fmt::format(",{}_margin", n);
-    csv_->write(row + ",avg_distance,order,window_start,window_end,sky,classic\n");
+    csv_->write(csv_header());
+    csv_rows_.open(csv_->name(), "CSV");
   }
-  if (json_) json_->write("{\n\"header\": " + header.json.dump(2) + ",\n\"dates\": [");
+  if (json_) {
+    json_->write("{\n\"header\": " + header.json.dump(2) + ",\n\"dates\": [");
+    json_rows_.open(json_->name(), "JSON");
+  }
 }
 
 void Outputs::say(std::string_view text) {
@@ -182,7 +169,7 @@ void Outputs::erase_bar() {
   bar_shown_ = false;
 }
 
-void Outputs::date(const DateRecord& r) {
+void Outputs::count(const DateRecord& r) {
   ++listed_;
   sky_fits_ += r.sky == 1;
   classic_fits_ += r.classic == 1;
@@ -202,9 +189,32 @@ void Outputs::date(const DateRecord& r) {
       closest_count_ = std::min(closest_count_ + 1, 5);
     }
   }
+}
+
+void Outputs::date(const DateRecord& r) {
+  count(r);
   report_line(r);
-  if (csv_) csv_line(r);
-  if (json_) json_record(r);
+  sky::DateFit fit;
+  fit.year = r.year;
+  fit.month = r.month;
+  fit.day = r.day;
+  fit.jd_ut = r.best_jd_ut;
+  fit.variant = r.variant;
+  fit.needed_deg = r.needed_deg;
+  fit.avg_distance = r.avg_distance;
+  fit.sky = r.sky;
+  fit.classic = r.classic;
+  const int id = grouper_.add(fit);
+  if (csv_) {
+    csv_row(c_, r, parts_);
+    csv_rows_.add(id, parts_.before, parts_.after);
+  }
+  if (json_) {
+    json_row(c_, r, parts_);
+    parts_.before.insert(0, first_json_ ? "\n  " : ",\n  ");
+    first_json_ = false;
+    json_rows_.add(id, parts_.before, parts_.after);
+  }
 }
 
 void Outputs::report_line(const DateRecord& r) {
@@ -218,36 +228,10 @@ void Outputs::report_line(const DateRecord& r) {
                                  date_text(r.year, r.month, r.day), r.jd_ut,
                                  r.has_delta_t ? fixed(r.delta_t_s, 1) : "", fit_text(r.sky), fit_text(r.classic),
                                  fixed(r.avg_distance, 2), order_text(r.irdX), window, decides);
+  // With alternatives, the variant's label ends the line.
+  if (c_.variants.size() > 1) line += "  " + c_.variants[r.variant].label;
   line.erase(line.find_last_not_of(' ') + 1);
   say(line + "\n");
-}
-
-void Outputs::csv_line(const DateRecord& r) {
-  fmt::memory_buffer b;
-  fmt::format_to(std::back_inserter(b), "{},{:.6f},{}", date_text(r.year, r.month, r.day), r.jd_ut,
-                 r.has_delta_t ? fixed(r.delta_t_s, 1) : "");
-  for (double v : r.lon_deg) fmt::format_to(std::back_inserter(b), ",{:.4f}", v);
-  for (double v : r.margin_deg) fmt::format_to(std::back_inserter(b), ",{}", fixed(v, 3));
-  fmt::format_to(std::back_inserter(b), ",{},{},{},{},{},{}\n", fixed(r.avg_distance, 2), order_text(r.irdX),
-                 hhmm(r.window_first_min), hhmm(r.window_last_min), fit_text(r.sky), fit_text(r.classic));
-  csv_->write(std::string_view(b.data(), b.size()));
-}
-
-void Outputs::json_record(const DateRecord& r) {
-  nlohmann::ordered_json o;
-  o["date"] = date_text(r.year, r.month, r.day);
-  o["jd_ut"] = json_number(r.jd_ut, 6);
-  o["delta_t_s"] = r.has_delta_t ? json_number(r.delta_t_s, 1) : nullptr;
-  for (int b = 0; b < 7; ++b) o[kav::kBodyName[b]] = json_number(r.lon_deg[b], 4);
-  for (int b = 0; b < 7; ++b) o[std::string(kav::kBodyName[b]) + "_margin"] = json_number(r.margin_deg[b], 3);
-  o["avg_distance"] = json_number(r.avg_distance, 2);
-  o["order"] = order_text(r.irdX);
-  o["window_start"] = json_text(hhmm(r.window_first_min));
-  o["window_end"] = json_text(hhmm(r.window_last_min));
-  o["sky"] = json_fit(r.sky);
-  o["classic"] = json_fit(r.classic);
-  json_->write((first_json_ ? "\n  " : ",\n  ") + o.dump());
-  first_json_ = false;
 }
 
 void Outputs::progress(double share_done, double dates_done) {
@@ -269,7 +253,9 @@ void Outputs::progress(double share_done, double dates_done) {
   std::fflush(stderr);
 }
 
-void Outputs::finish() {
+// The report's summary (the candidates aside); decided: the dates that one
+// theory only fits, by body, for the JSON.
+std::string Outputs::summary_text(nlohmann::ordered_json& decided) const {
   const bool sky = c_.sky, classic = c_.classic;
   auto count = [](bool computed, long n) { return computed ? std::to_string(n) : std::string("not computed"); };
   std::string t = "\nSummary\n";
@@ -285,47 +271,68 @@ void Outputs::finish() {
     t += fmt::format("    {:<12} avg {:>6}  {:<12} sky {:<1} classic {:<1}\n", date_text(r.year, r.month, r.day),
                      fixed(r.avg_distance, 2), order_text(r.irdX), fit_text(r.sky), fit_text(r.classic));
   }
-  nlohmann::ordered_json decided = nlohmann::ordered_json::object();
-  if (sky && classic) {
-    t += "  dates that one theory only fits: the body farthest outside its stretch in the other\n";
-    const char* who[2] = {"sky only", "classic only"};
-    const char* key[2] = {"sky_only", "classic_only"};
-    for (int k = 0; k < 2; ++k) {
-      long total = 0;
-      std::string line;
-      nlohmann::ordered_json bodies = nlohmann::ordered_json::object();
-      for (int b = 0; b < 7; ++b) {
-        const long n = decides_count_[k][b];
-        if (!n) continue;
-        total += n;
-        line += fmt::format("\n      {:<8} {:>7} date{}, out by {:.3f} deg on average, {:.3f} at most",
-                            kav::kBodyName[b], n, plural(n), decides_sum_[k][b] / n, decides_max_[k][b]);
-        bodies[kav::kBodyName[b]] = {{"dates", n},
-                                     {"mean_deg", json_number(decides_sum_[k][b] / n, 3)},
-                                     {"max_deg", json_number(decides_max_[k][b], 3)}};
-      }
-      t += fmt::format("    {}: {}{}\n", who[k], counted(total, "date"), line);
-      decided[key[k]] = bodies;
+  decided = nlohmann::ordered_json::object();
+  if (!sky || !classic) return t;
+  t += "  dates that one theory only fits: the body farthest outside its stretch in the other\n";
+  const char* who[2] = {"sky only", "classic only"};
+  const char* key[2] = {"sky_only", "classic_only"};
+  for (int k = 0; k < 2; ++k) {
+    long total = 0;
+    std::string line;
+    nlohmann::ordered_json bodies = nlohmann::ordered_json::object();
+    for (int b = 0; b < 7; ++b) {
+      const long n = decides_count_[k][b];
+      if (!n) continue;
+      total += n;
+      line += fmt::format("\n      {:<8} {:>7} date{}, out by {:.3f} deg on average, {:.3f} at most",
+                          kav::kBodyName[b], n, plural(n), decides_sum_[k][b] / n, decides_max_[k][b]);
+      bodies[kav::kBodyName[b]] = {{"dates", n},
+                                   {"mean_deg", json_number(decides_sum_[k][b] / n, 3)},
+                                   {"max_deg", json_number(decides_max_[k][b], 3)}};
     }
+    t += fmt::format("    {}: {}{}\n", who[k], counted(total, "date"), line);
+    decided[key[k]] = bodies;
   }
-  say(t);
+  return t;
+}
+
+// The JSON's dates (with their ranks), candidates and summary.
+void Outputs::finish_json(const nlohmann::ordered_json& decided, const std::vector<sky::Candidate>& ranked) {
+  const bool sky = c_.sky, classic = c_.classic;
+  json_rows_.copy_out(*json_, grouper_);
+  json_->write(std::string(first_json_ ? "" : "\n") + "],\n\"candidates\": [");
+  const nlohmann::ordered_json all = sky::candidates_json(ranked, variant_labels(c_));
+  for (std::size_t i = 0; i < all.size(); ++i) json_->write((i ? ",\n  " : "\n  ") + all[i].dump());
+  nlohmann::ordered_json s;
+  s["dates_listed"] = listed_;
+  s["sky_fits"] = sky ? nlohmann::ordered_json(sky_fits_) : nullptr;
+  s["classic_fits"] = classic ? nlohmann::ordered_json(classic_fits_) : nullptr;
+  s["both_fit"] = sky && classic ? nlohmann::ordered_json(both_fit_) : nullptr;
+  nlohmann::ordered_json closest = nlohmann::ordered_json::array();
+  for (int i = 0; i < closest_count_; ++i)
+    closest.push_back({{"date", date_text(closest_[i].year, closest_[i].month, closest_[i].day)},
+                       {"avg_distance", json_number(closest_[i].avg_distance, 2)}});
+  s["closest"] = closest;
+  if (sky && classic) s["one_theory_only"] = decided;
+  s["candidates"] = ranked.size();
+  json_->write(std::string(all.empty() ? "" : "\n") + "],\n\"summary\": " + s.dump(2) + "\n}\n");
+  json_->commit();
+}
+
+void Outputs::finish() {
+  const std::vector<sky::Candidate>& ranked = grouper_.finish();
+  nlohmann::ordered_json decided;
+  say(summary_text(decided) + candidates_report(c_, ranked, top_));
   if (report_) flush_checked(report_, report_where_);
-  if (json_) {
-    nlohmann::ordered_json s;
-    s["dates_listed"] = listed_;
-    s["sky_fits"] = sky ? nlohmann::ordered_json(sky_fits_) : nullptr;
-    s["classic_fits"] = classic ? nlohmann::ordered_json(classic_fits_) : nullptr;
-    s["both_fit"] = sky && classic ? nlohmann::ordered_json(both_fit_) : nullptr;
-    nlohmann::ordered_json closest = nlohmann::ordered_json::array();
-    for (int i = 0; i < closest_count_; ++i)
-      closest.push_back({{"date", date_text(closest_[i].year, closest_[i].month, closest_[i].day)},
-                         {"avg_distance", json_number(closest_[i].avg_distance, 2)}});
-    s["closest"] = closest;
-    if (sky && classic) s["one_theory_only"] = decided;
-    json_->write(std::string(first_json_ ? "" : "\n") + "],\n\"summary\": " + s.dump(2) + "\n}\n");
-    json_->commit();
+  if (json_) finish_json(decided, ranked);
+  if (csv_) {
+    csv_rows_.copy_out(*csv_, grouper_);
+    csv_->commit();
   }
-  if (csv_) csv_->commit();
+  if (candidates_file_) {
+    candidates_file_->write(sky::candidates_csv(ranked, variant_labels(c_)));
+    candidates_file_->commit();
+  }
 }
 
 }  // namespace kavsky

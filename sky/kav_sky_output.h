@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "sky/candidates.h"
 #include "sky/kav_sky_header.h"
+#include "sky/kav_sky_rows.h"
 #include "sky/kav_sky_search.h"
 
 namespace kavsky {
@@ -31,8 +33,9 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
   ~AtomicFile();
-  void open(const std::string& name, const char* what);  // what: "CSV", "JSON"
+  void open(const std::string& name, const char* what);  // what: "CSV", "JSON", "candidates", "chart"
   bool is_open() const { return file_ != nullptr; }
+  const std::string& name() const { return name_; }  // as given, "-" for standard output
   void write(std::string_view text) { write_checked(file_, text, where_); }
   void commit();
 
@@ -42,21 +45,32 @@ class AtomicFile {
   int slot_ = -1;
 };
 
-// Writes the report, the CSV and the JSON as the dates come, and the summary.
-// report: the report's stream (stdout or stderr), or null to leave it out.
+// The output files of a search; null: not written.
+struct OutputFiles {
+  AtomicFile* csv = nullptr;
+  AtomicFile* json = nullptr;
+  AtomicFile* candidates = nullptr;
+};
+
+// Writes the report's lines as the dates come, and the summary; the CSV's
+// and the JSON's rows go to spools as they come and to their files with
+// their candidates' ranks at the end. report: the report's stream (stdout or
+// stderr), or null to leave it out. top: the candidates the summary lists.
 class Outputs : public Sink {
  public:
-  Outputs(const Context& c, const Header& header, std::FILE* report, AtomicFile* csv, AtomicFile* json,
+  Outputs(const Context& c, const Header& header, std::FILE* report, const OutputFiles& files, int top,
           bool progress_bar);
   void date(const DateRecord& r) override;
   void progress(double share_done, double dates_done) override;
-  // The summary on standard output and at the end of the JSON; commits the files.
+  // Ranks the candidates; the summary on the report and at the end of the
+  // JSON; writes the rows and the candidates; commits the files.
   void finish();
 
  private:
+  void count(const DateRecord& r);
   void report_line(const DateRecord& r);
-  void csv_line(const DateRecord& r);
-  void json_record(const DateRecord& r);
+  std::string summary_text(nlohmann::ordered_json& decided) const;
+  void finish_json(const nlohmann::ordered_json& decided, const std::vector<sky::Candidate>& ranked);
   void say(std::string_view text);  // to the report, when there is one
   void erase_bar();                 // before a report line on the bar's terminal
 
@@ -66,6 +80,11 @@ class Outputs : public Sink {
   bool report_on_terminal_ = false;
   AtomicFile* csv_;
   AtomicFile* json_;
+  AtomicFile* candidates_file_;
+  int top_;
+  sky::CandidateGrouper grouper_;
+  DateSpool csv_rows_, json_rows_;
+  RowParts parts_;
   bool bar_;
   bool bar_shown_ = false;
   double started_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 namespace kavsky {
 
@@ -30,16 +31,23 @@ int check_outputs(const Settings& s) {
     const char* what;
     const std::string& path;
   };
-  const Named outputs[] = {{"--csv", s.csv_file}, {"--json", s.json_file}};
   const std::string series = s.theory == Theory::Sky ? std::string() : series_candidate(s);
-  const Named inputs[] = {{"the horoscope", s.horoscope},
-                          {"the lunar series", series},
-                          {"the JPL file (--jpl)", s.jpl_file},
-                          {"the CSV output (--csv)", s.csv_file}};
-  for (const Named& out : outputs) {
+  // The inputs, then the outputs: each output is checked against the inputs
+  // and the outputs before it.
+  const Named files[] = {{"the horoscope", s.horoscope},
+                         {"the lunar series", series},
+                         {"the JPL file (--jpl)", s.jpl_file},
+                         {"the CSV output (--csv)", s.csv_file},
+                         {"the JSON output (--json)", s.json_file},
+                         {"the candidates output (--candidates)", s.candidates_file}};
+  constexpr int kFirstOutput = 3;
+  const char* const option[] = {"--csv", "--json", "--candidates"};
+  for (int o = kFirstOutput; o < static_cast<int>(std::size(files)); ++o) {
+    const Named out{option[o - kFirstOutput], files[o].path};
     if (out.path.empty() || out.path == "-") continue;
-    for (const Named& in : inputs) {
-      if (in.path.empty() || &in.path == &out.path || !same_file(out.path, in.path)) continue;
+    for (int i = 0; i < o; ++i) {
+      const Named& in = files[i];
+      if (in.path.empty() || !same_file(out.path, in.path)) continue;
       std::fprintf(stderr,
                    "kav_sky: %s %s is the same file as %s %s: it would be written over; name another "
                    "file (kav_sky --help shows the usage)\n",

@@ -1,0 +1,200 @@
+#include "sky/kav_sky_rows.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+#include "calendar/date.h"
+#include "io/stop.h"
+#include "sky/kav_sky_options.h"
+#include "sky/kav_sky_output.h"
+#include "sky/kav_sky_words.h"
+#include "sky/sky_ephemeris.h"
+
+namespace kavsky {
+
+std::string fixed(double v, int decimals) {
+  if (std::isnan(v)) return {};
+  return fmt::format("{:.{}f}", v, decimals);
+}
+
+std::string hhmm(int minutes) {
+  return minutes < 0 ? std::string() : fmt::format("{:02d}:{:02d}", minutes / 60, minutes % 60);
+}
+
+std::string fit_text(int v) { return v < 0 ? std::string() : std::to_string(v); }
+
+nlohmann::ordered_json json_number(double v, int decimals) {
+  if (std::isnan(v)) return nullptr;
+  return std::stod(fmt::format("{:.{}f}", v, decimals));
+}
+nlohmann::ordered_json json_fit(int v) { return v < 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(v); }
+nlohmann::ordered_json json_text(const std::string& s) {
+  return s.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(s);
+}
+
+std::string windows_text(const DateRecord& r) {
+  std::string t;
+  for (int i = 0; i < std::min(r.windows, kMaxWindows); ++i)
+    t += fmt::format("{}{}-{}", i ? " " : "", hhmm(r.window_min[i][0]), hhmm(r.window_min[i][1]));
+  return t;
+}
+
+std::string csv_header() {
+  std::string row = "date,jd_ut,delta_t_s";
+  for (const char* n : kav::kBodyName) row += fmt::format(",{}", n);
+  for (const char* n : kav::kBodyName) row += fmt::format(",{}_margin", n);
+  return row + ",avg_distance,order,window_start,window_end,sky,classic,variant,candidate,needed_tolerance,windows\n";
+}
+
+void csv_row(const Context& c, const DateRecord& r, RowParts& out) {
+  fmt::memory_buffer b;
+  fmt::format_to(std::back_inserter(b), "{},{:.6f},{}", date_text(r.year, r.month, r.day), r.jd_ut,
+                 r.has_delta_t ? fixed(r.delta_t_s, 1) : "");
+  for (double v : r.lon_deg) fmt::format_to(std::back_inserter(b), ",{:.4f}", v);
+  for (double v : r.margin_deg) fmt::format_to(std::back_inserter(b), ",{}", fixed(v, 3));
+  // A variant's label is made of body names and readings (letters, digits,
+  // '.', '-', '?', blanks): it needs no quoting.
+  fmt::format_to(std::back_inserter(b), ",{},{},{},{},{},{},{},", fixed(r.avg_distance, 2), order_text(r.irdX),
+                 hhmm(r.window_first_min), hhmm(r.window_last_min), fit_text(r.sky), fit_text(r.classic),
+                 c.variants[r.variant].label);
+  out.before.assign(b.data(), b.size());
+  out.after = fmt::format(",{},{}\n", sky::decimal_text(r.needed_deg, 3), windows_text(r));
+}
+
+void json_row(const Context& c, const DateRecord& r, RowParts& out) {
+  nlohmann::ordered_json o;
+  o["date"] = date_text(r.year, r.month, r.day);
+  o["jd_ut"] = json_number(r.jd_ut, 6);
+  o["delta_t_s"] = r.has_delta_t ? json_number(r.delta_t_s, 1) : nullptr;
+  for (int b = 0; b < 7; ++b) o[kav::kBodyName[b]] = json_number(r.lon_deg[b], 4);
+  for (int b = 0; b < 7; ++b) o[std::string(kav::kBodyName[b]) + "_margin"] = json_number(r.margin_deg[b], 3);
+  o["avg_distance"] = json_number(r.avg_distance, 2);
+  o["order"] = order_text(r.irdX);
+  o["window_start"] = json_text(hhmm(r.window_first_min));
+  o["window_end"] = json_text(hhmm(r.window_last_min));
+  o["sky"] = json_fit(r.sky);
+  o["classic"] = json_fit(r.classic);
+  o["variant"] = json_text(c.variants[r.variant].label);
+  out.before = o.dump();
+  out.before.back() = ',';  // the closing brace: the candidate comes next
+  out.before += "\"candidate\":";
+  nlohmann::ordered_json rest;
+  rest["needed_tolerance"] = sky::decimal_json(r.needed_deg, 3);
+  rest["windows"] = json_text(windows_text(r));
+  out.after = rest.dump();
+  out.after.front() = ',';
+}
+
+// ---- DateSpool --------------------------------------------------------------
+
+namespace {
+
+// A spooled row: its run's id and the lengths of its two parts, then the parts.
+struct SpoolHeader {
+  std::int32_t id;
+  std::uint32_t before, after;
+};
+
+}  // namespace
+
+DateSpool::~DateSpool() {
+  if (file_) std::fclose(file_);
+}
+
+void DateSpool::open(const std::string& output, const char* what) {
+  if (output == "-") {
+    where_ = fmt::format("the {} for standard output (kept in the temporary folder until ranked)", what);
+    file_ = std::tmpfile();
+    if (!file_) io::fail_line(fmt::format("cannot write {}: {}", where_, std::strerror(errno)));
+    return;
+  }
+  where_ = fmt::format("the {} file {}", what, output);
+  const std::size_t slash = output.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : output.substr(0, slash == 0 ? 1 : slash);
+  std::string temp = dir + "/.kav_sky-rows-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) io::fail_line(fmt::format("cannot write {}: {} (in folder {})", where_, std::strerror(errno), dir));
+  ::unlink(temp.c_str());  // the file lives while it is open, and no longer
+  file_ = ::fdopen(fd, "w+");
+  if (!file_) {
+    ::close(fd);
+    io::fail_line(fmt::format("cannot write {}: {}", where_, std::strerror(errno)));
+  }
+}
+
+void DateSpool::add(int id, std::string_view before, std::string_view after) {
+  const SpoolHeader h{id, static_cast<std::uint32_t>(before.size()), static_cast<std::uint32_t>(after.size())};
+  if (std::fwrite(&h, sizeof h, 1, file_) != 1 || std::fwrite(before.data(), 1, before.size(), file_) != before.size() ||
+      std::fwrite(after.data(), 1, after.size(), file_) != after.size())
+    io::fail_line(fmt::format("cannot write {}: {}", where_, std::strerror(errno)));
+}
+
+void DateSpool::copy_out(AtomicFile& to, const sky::CandidateGrouper& grouper) {
+  if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0)
+    io::fail_line(fmt::format("cannot write {}: {}", where_, std::strerror(errno)));
+  std::string row;
+  SpoolHeader h;
+  while (std::fread(&h, sizeof h, 1, file_) == 1) {
+    row.resize(h.before + h.after);
+    if (std::fread(row.data(), 1, row.size(), file_) != row.size()) break;
+    to.write(std::string_view(row).substr(0, h.before));
+    to.write(std::to_string(grouper.rank_of(h.id)));
+    to.write(std::string_view(row).substr(h.before));
+  }
+  const bool bad = std::ferror(file_) != 0 || std::feof(file_) == 0;
+  std::fclose(file_);
+  file_ = nullptr;
+  if (bad) io::fail_line(fmt::format("cannot read back {}: {}", where_, std::strerror(errno)));
+}
+
+// ---- the candidates in the report ------------------------------------------
+
+std::vector<std::string> variant_labels(const Context& c) {
+  std::vector<std::string> labels;
+  for (const Variant& v : c.variants) labels.push_back(v.label);
+  return labels;
+}
+
+namespace {
+
+// The local mean time of an instant (JD UT) on its date, "HH:MM".
+std::string local_time(const Context& c, const sky::DateFit& d) {
+  const double start = sky::ut_of_local_time(calendar::calendar_to_jd(d.year, d.month, d.day), 0, 0, c.lon_deg);
+  return hhmm(static_cast<int>(std::lround((d.jd_ut - start) * 1440.0)));
+}
+
+}  // namespace
+
+std::string candidates_report(const Context& c, const std::vector<sky::Candidate>& ranked, int top) {
+  const long n = static_cast<long>(ranked.size());
+  const int shown = static_cast<int>(std::min<long>(n, std::max(top, 0)));
+  std::string t = fmt::format("  candidates (runs of consecutive dates of one variant): {}", n);
+  if (shown == 0) return t + (n ? " (--top 0: none shown)\n" : "\n");
+  t += shown < n ? fmt::format(", the first {} ranked (--top N shows more):\n", shown) : ", best first:\n";
+  t += fmt::format("    {:>4}  {:<12} {:<12} {:<12} {:>15} {:>5} {:>8} {:>6} {:>6} {:>5} {:>7}  {}\n", "rank", "first",
+                   "last", "best", "best jd_ut", "local", "needed", "days", "avg", "sky", "classic", "variant");
+  for (int i = 0; i < shown; ++i) {
+    const sky::Candidate& k = ranked[i];
+    std::string line = fmt::format(
+        "    {:>4}  {:<12} {:<12} {:<12} {:>15.6f} {:>5} {:>8} {:>6} {:>6} {:>5} {:>7}  {}", k.rank,
+        date_text(k.first_year, k.first_month, k.first_day), date_text(k.last_year, k.last_month, k.last_day),
+        date_text(k.best.year, k.best.month, k.best.day), k.best.jd_ut, c.sky ? local_time(c, k.best) : "",
+        sky::decimal_text(k.best.needed_deg, 3), k.days, fixed(k.best.avg_distance, 2),
+        k.sky ? std::to_string(k.sky_days) : "", k.classic ? std::to_string(k.classic_days) : "",
+        c.variants[k.variant].label);
+    line.erase(line.find_last_not_of(' ') + 1);
+    t += line + "\n";
+  }
+  return t;
+}
+
+}  // namespace kavsky
