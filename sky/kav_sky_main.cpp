@@ -12,6 +12,7 @@
 #include "calendar/date.h"
 #include "io/stop.h"
 #include "io/units.h"
+#include "sky/kav_sky_explain.h"
 #include "sky/kav_sky_header.h"
 #include "sky/kav_sky_horoscope.h"
 #include "sky/kav_sky_options.h"
@@ -28,21 +29,9 @@ namespace {
 
 void run_positions(const Settings& s) {
   const double jd0 = calendar::calendar_to_jd(s.pos_year, s.pos_month, s.pos_day);
-  const bool classic_ok = classic_serves(jd0 + 0.5);
-  if (!classic_ok && s.theory == Theory::Classic)
-    io::fail_line("date " + date_text(s.pos_year, s.pos_month, s.pos_day) + ": the classic theory serves the "
-                  "years -4700 to 2199 only (its calendar's); the sky: --theory sky");
   Prepared run;
-  prepare(s, run, classic_ok);
+  prepare_dates(s, run, jd0, jd0, nullptr);
   const Context& c = run.c;
-  if (!classic_ok && !run.opened.series.empty())
-    run.opened.classic_note = "not shown on this date: the classic theory serves the years -4700 to 2199 only "
-                              "(its calendar's); outside them its planets drift (the Sun 7 deg off at 16000)";
-  run.c.first_jd0 = run.c.last_jd0 = jd0;
-  make_header(s, c, run.opened, nullptr, run.header);
-  if (c.sky)
-    sky::require_covered(run.opened.ephemeris, sky::tt_of_ut(c.delta_t, jd0 - 1), sky::tt_of_ut(c.delta_t, jd0 + 2),
-                         "date " + date_text(s.pos_year, s.pos_month, s.pos_day));
   DatePositions p;
   date_positions(c, jd0, p);
   std::string t = fmt::format("kav_sky {}: positions on {}\n", io::version(), date_text(s.pos_year, s.pos_month, s.pos_day));
@@ -115,6 +104,8 @@ int main(int argc, char** argv) {
   try {
     if (s.positions)
       kavsky::run_positions(s);
+    else if (s.explain)
+      kavsky::run_explain(s);
     else
       kavsky::run_search(s);
   } catch (const io::Stop& stop) {

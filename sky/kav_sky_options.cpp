@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "common/constants.h"
 #include "io/stop.h"
 #include "sky/kav_sky_arguments.h"
 #include "sky/kav_sky_dates.h"
+#include "sky/zodiac_frames.h"
 
 namespace kavsky {
 namespace {
@@ -23,7 +25,9 @@ constexpr const char* kDescription =
     "    the Swiss Ephemeris files and the classic theory (SERIES85 beside the\n"
     "    horoscope), and writes the report on standard output, the dates to dates.csv.\n"
     "  kav_sky --positions -0500-03-04 --time 21:00 --lon 44.5\n"
-    "    prints the seven bodies' positions on that date, by both theories.\n\n"
+    "    prints the seven bodies' positions on that date, by both theories.\n"
+    "  kav_sky record.toml --explain -0500-03-04 --chart wheel.svg\n"
+    "    tells body by body why that date fits the horoscope or misses it.\n\n"
     "Dates and years are of the Julian calendar, astronomical (0 is 1 BC, -330 is\n"
     "331 BC), or with an era: -330-09-20, -0330-09-20, '331 BC-09-20',\n"
     "331-09-20BC, '44 AD-03-15'; years -330 or '331 BC' (quote a blank). The\n"
@@ -78,8 +82,9 @@ namespace {
 struct Declared {
   CLI::Option *horoscope, *format, *from, *to, *time, *lon, *lat, *height, *delta_t, *tolerance, *theory, *geometric,
       *any_time, *ephe, *jpl, *moshier, *series, *csv, *json, *positions, *quiet, *every_day,
-      *candidates, *top;
+      *candidates, *top, *explain, *chart, *to_date, *step, *zodiac;
   std::string time_text = "12:00", theory_text = "both", positions_text, from_text = "-3000", to_text = "1999";
+  std::string explain_text, to_date_text;
   double lat_value = 0, delta_t_value = 0;
 };
 
@@ -129,11 +134,55 @@ void declare(CLI::App& app, Settings& s, Declared& d) {
               ->capture_default_str();
   d.positions = app.add_option("--positions", d.positions_text,
                                "print the positions on DATE (e.g. -0500-03-04) instead of searching");
+  d.to_date = app.add_option("--to-date", d.to_date_text,
+                             "with --positions FROM: a table of the dates FROM to this one, as CSV (to --csv FILE, "
+                             "or standard output)");
+  d.step = app.add_option("--step", s.step_days, "days between the dates of the --to-date table")
+               ->check(CLI::Range(1, 1000000))
+               ->capture_default_str();
+  d.zodiac = app.add_option("--zodiac", s.zodiac,
+                            "the --to-date table's zodiac when no horoscope gives one (tropical, lahiri, ...)");
+  d.explain = app.add_option("--explain", d.explain_text,
+                             "tell body by body why DATE fits the horoscope or misses it (with the place, time and "
+                             "horoscope options)");
+  d.chart = app.add_option("--chart", s.chart_file, "with --explain: draw the date's sky on the horoscope's wheel "
+                                                    "as an SVG picture in FILE");
+  d.explain->excludes(d.positions);
   d.quiet = app.add_flag("--quiet", s.quiet, "no progress bar; with --csv - or --json -, no report either");
   d.every_day = app.add_flag("--every-day", s.every_day, "examine every date (no day skipping), for checks");
   app.footer(
       "Statuses: 0 the search ran (with or without dates found), 1 it failed (a file, the\n"
       "horoscope, the ephemeris, a write), 2 usage error.");
+}
+
+constexpr const char* kDateForms = "' is no date of the Julian calendar (-0500-03-04, -500-3-4, '501 BC-03-04')";
+
+// The dates of --positions, --to-date and --explain, and the zodiac of the
+// table: -1, or 2 after a usage error.
+int read_dates(const Declared& d, Settings& s) {
+  s.horoscope_given = d.horoscope->count() > 0;
+  s.positions = d.positions->count() > 0;
+  s.explain = d.explain->count() > 0;
+  const std::string& date = s.positions ? d.positions_text : d.explain_text;
+  if ((s.positions || s.explain) && !parse_date(date, s.pos_year, s.pos_month, s.pos_day))
+    return usage_error(std::string(s.positions ? "--positions" : "--explain") + ": '" + date + kDateForms);
+  if (d.to_date->count() == 0) return -1;
+  if (!s.positions) return usage_error("--to-date needs --positions FROM, the table's first date");
+  s.span = true;
+  if (!parse_date(d.to_date_text, s.span_year, s.span_month, s.span_day))
+    return usage_error("--to-date: '" + d.to_date_text + kDateForms);
+  if (std::tie(s.span_year, s.span_month, s.span_day) < std::tie(s.pos_year, s.pos_month, s.pos_day))
+    return usage_error("--to-date " + date_text(s.span_year, s.span_month, s.span_day) + " is before --positions " +
+                       date_text(s.pos_year, s.pos_month, s.pos_day));
+  if (!s.zodiac.empty() && s.horoscope_given)
+    return usage_error("--zodiac " + s.zodiac + " and the horoscope " + s.horoscope +
+                       " both give the table's zodiac: name one");
+  if (s.zodiac == "user")
+    return usage_error("--zodiac user: a zodiac of your own is given by a horoscope's [zodiac_user] table");
+  sky::Zodiac z;
+  if (!s.zodiac.empty() && !sky::find_zodiac(s.zodiac, z))
+    return usage_error("--zodiac: unknown zodiac '" + s.zodiac + "': expected one of " + sky::zodiac_names_text());
+  return -1;
 }
 
 // The values read as texts, and what the options say together: -1, or 2
@@ -149,15 +198,10 @@ int read_values(const Declared& d, Settings& s) {
   if (d.delta_t->count() > 0) s.delta_t_s = d.delta_t_value;
   s.theory_given = d.theory->count() > 0;
   s.theory = d.theory_text == "sky" ? Theory::Sky : d.theory_text == "classic" ? Theory::Classic : Theory::Both;
-  if (d.positions->count() > 0) {
-    s.positions = true;
-    if (!parse_date(d.positions_text, s.pos_year, s.pos_month, s.pos_day))
-      return usage_error("--positions: '" + d.positions_text +
-                         "' is no date of the Julian calendar (-0500-03-04, -500-3-4, '501 BC-03-04')");
-  }
+  if (const int status = read_dates(d, s); status >= 0) return status;
   if (s.from_year > s.to_year) return usage_error(fmt::format("--from {} is after --to {}", s.from_year, s.to_year));
   if (s.any_time && s.theory == Theory::Classic) return usage_error("--any-time needs the sky (--theory sky or both)");
-  if (!s.positions) {
+  if (!s.positions && !s.explain) {
     const char* on_stdout[3];
     int n = 0;
     for (const auto& [name, file] : {std::pair{"--csv", &s.csv_file}, std::pair{"--json", &s.json_file},
@@ -178,6 +222,9 @@ void warn_unused(const Declared& d, Settings& s) {
   const char* const kClassic =
       "with --theory classic (the classic theory takes the day number as the time, for the centre of the Earth)";
   const char* const kPositions = "with --positions (no search)";
+  const char* const kExplain = "with --explain (one date, no search)";
+  const bool one_date = s.positions || s.explain;
+  const bool table = s.positions && s.span;
   const struct {
     CLI::Option* option;
     bool no_effect;
@@ -195,18 +242,28 @@ void warn_unused(const Declared& d, Settings& s) {
       {d.jpl, classic_only, kClassic},
       {d.moshier, classic_only, kClassic},
       {d.series, s.theory == Theory::Sky, "with --theory sky (no classic theory)"},
-      {d.horoscope, s.positions, kPositions},
-      {d.format, s.positions, kPositions},
+      {d.horoscope, s.positions && !table, "with --positions DATE (no search; with --to-date it gives the "
+                                           "table's zodiac)"},
+      {d.format, s.positions && !(table && s.horoscope_given), kPositions},
       {d.from, s.positions, kPositions},
       {d.to, s.positions, kPositions},
       {d.tolerance, s.positions, kPositions},
       {d.any_time, s.positions, kPositions},
-      {d.csv, s.positions, kPositions},
+      {d.csv, s.positions && !table, "with --positions DATE (no search; with --to-date the table goes there)"},
       {d.json, s.positions, kPositions},
-      {d.every_day, s.positions, kPositions},
-      {d.quiet, s.positions, kPositions},
       {d.candidates, s.positions, kPositions},
       {d.top, s.positions, kPositions},
+      {d.from, s.explain, kExplain},
+      {d.to, s.explain, kExplain},
+      {d.csv, s.explain, kExplain},
+      {d.json, s.explain, kExplain},
+      {d.candidates, s.explain, kExplain},
+      {d.top, s.explain, kExplain},
+      {d.every_day, one_date, s.positions ? kPositions : kExplain},
+      {d.quiet, one_date, s.positions ? kPositions : kExplain},
+      {d.chart, !s.explain, "without --explain (the chart is of one date)"},
+      {d.step, !table, "without --to-date (the step of the table's dates)"},
+      {d.zodiac, !table, "without --to-date (the zodiac of the table)"},
   };
   for (const auto& u : unused)
     if (u.no_effect && u.option->count() > 0)

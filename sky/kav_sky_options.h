@@ -32,7 +32,14 @@ struct Settings {
   std::string candidates_file;            // --candidates: the candidates as CSV ("-": standard output)
   int top = 10;                           // the candidates the report's summary lists
   bool positions = false;                 // --positions DATE instead of the search
-  std::int32_t pos_year = 0, pos_month = 0, pos_day = 0;
+  bool explain = false;                   // --explain DATE: why the date fits or misses
+  std::int32_t pos_year = 0, pos_month = 0, pos_day = 0;  // the date of --positions or --explain
+  bool span = false;                      // --positions FROM --to-date TO: a table of dates
+  std::int32_t span_year = 0, span_month = 0, span_day = 0;  // TO
+  int step_days = 1;                      // --step: days between the table's dates
+  std::string zodiac;                     // --zodiac NAME: the table's zodiac ("": the horoscope's, if given)
+  bool horoscope_given = false;           // the horoscope named on the command line
+  std::string chart_file;                 // --chart FILE with --explain
   std::vector<std::string> command;       // the arguments as typed, argv[0] first
   std::string command_line;               // the same quoted for a shell, for the report
   std::vector<std::string> warnings;      // options that have no effect, one line each

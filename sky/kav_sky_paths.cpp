@@ -26,7 +26,13 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 int check_outputs(const Settings& s) {
-  if (s.positions) return -1;  // no output file is written
+  // The files the mode writes: the search's, the table's CSV, the chart.
+  const bool search = !s.positions && !s.explain;
+  const std::string none;
+  const std::string& csv = search || s.span ? s.csv_file : none;
+  const std::string& json = search ? s.json_file : none;
+  const std::string& candidates = search ? s.candidates_file : none;
+  const std::string& chart = s.explain ? s.chart_file : none;
   struct Named {
     const char* what;
     const std::string& path;
@@ -34,14 +40,15 @@ int check_outputs(const Settings& s) {
   const std::string series = s.theory == Theory::Sky ? std::string() : series_candidate(s);
   // The inputs, then the outputs: each output is checked against the inputs
   // and the outputs before it.
-  const Named files[] = {{"the horoscope", s.horoscope},
+  const Named files[] = {{"the horoscope", s.positions && !s.horoscope_given ? none : s.horoscope},
                          {"the lunar series", series},
                          {"the JPL file (--jpl)", s.jpl_file},
-                         {"the CSV output (--csv)", s.csv_file},
-                         {"the JSON output (--json)", s.json_file},
-                         {"the candidates output (--candidates)", s.candidates_file}};
+                         {"the CSV output (--csv)", csv},
+                         {"the JSON output (--json)", json},
+                         {"the candidates output (--candidates)", candidates},
+                         {"the chart (--chart)", chart}};
   constexpr int kFirstOutput = 3;
-  const char* const option[] = {"--csv", "--json", "--candidates"};
+  const char* const option[] = {"--csv", "--json", "--candidates", "--chart"};
   for (int o = kFirstOutput; o < static_cast<int>(std::size(files)); ++o) {
     const Named out{option[o - kFirstOutput], files[o].path};
     if (out.path.empty() || out.path == "-") continue;

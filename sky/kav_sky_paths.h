@@ -17,9 +17,10 @@ std::string series_candidate(const Settings& s);
 // both exist, else the same absolute path with every link resolved.
 bool same_file(const std::string& a, const std::string& b);
 
-// Before anything is read or written: -1 when the outputs (--csv, --json;
-// "-" is standard output) are none of the inputs and not each other; else 2,
-// after one line on standard error naming both.
+// Before anything is read or written: -1 when the outputs the mode writes
+// (the search's --csv, --json and --candidates, the --to-date table's --csv,
+// --explain's --chart; "-" is standard output) are none of the inputs and not
+// each other; else 2, after one line on standard error naming both.
 int check_outputs(const Settings& s);
 
 }  // namespace kavsky

@@ -103,6 +103,33 @@ void prepare(const Settings& s, Prepared& run, bool classic_day_ok) {
   }
 }
 
+void prepare_dates(const Settings& s, Prepared& run, double first_jd0, double last_jd0, const Horoscope* h) {
+  auto date = [](double jd0) {
+    std::int32_t y, m, d;
+    calendar::civil_date(jd0 + 0.5, y, m, d);
+    return date_text(y, m, d);
+  };
+  const std::string dates = first_jd0 == last_jd0 ? "date " + date(first_jd0)
+                                                  : "dates " + date(first_jd0) + " to " + date(last_jd0);
+  const bool all = classic_serves(first_jd0 + 0.5) && classic_serves(last_jd0 + 0.5);
+  const bool some = all || (first_jd0 + 0.5 < calendar::kEndDay && last_jd0 + 0.5 >= calendar::kFirstDay);
+  if (!all && s.theory == Theory::Classic)
+    io::fail_line(dates + ": the classic theory serves the years -4700 to 2199 only (its calendar's); the sky: "
+                  "--theory sky");
+  prepare(s, run, some);
+  Context& c = run.c;
+  if (!some && !run.opened.series.empty())
+    run.opened.classic_note = std::string("not shown on this ") + (first_jd0 == last_jd0 ? "date" : "span") +
+                              ": the classic theory serves the years -4700 to 2199 only (its calendar's); outside "
+                              "them its planets drift (the Sun 7 deg off at 16000)";
+  c.first_jd0 = first_jd0;
+  c.last_jd0 = last_jd0;
+  make_header(s, c, run.opened, h, run.header);
+  if (c.sky)
+    sky::require_covered(run.opened.ephemeris, sky::tt_of_ut(c.delta_t, first_jd0 - 1),
+                         sky::tt_of_ut(c.delta_t, last_jd0 + 2), dates);
+}
+
 bool classic_serves(double day_number) {
   return day_number >= calendar::kFirstDay && day_number < calendar::kEndDay;
 }

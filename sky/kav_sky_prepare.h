@@ -28,6 +28,13 @@ void read_variants(Settings& s, Horoscope& h, Context& c);
 // outside its years).
 void prepare(const Settings& s, Prepared& run, bool classic_day_ok = true);
 
+// prepare() for the civil dates from first_jd0 to last_jd0 (0h UT; one date:
+// the same twice) of --positions and --explain: the classic theory is left
+// out, with a note in the header, when no date of them is in its years (an
+// error with --theory classic when one is not); the header made (h: the
+// horoscope, or null); the ephemeris's coverage checked.
+void prepare_dates(const Settings& s, Prepared& run, double first_jd0, double last_jd0, const Horoscope* h);
+
 // The classic theory dates and computes the days of -4700 to 2199 only (its
 // calendar's years); outside them its planetary theory drifts (the Sun 7 deg
 // off at 16000). day_number: the JD of a date's noon.

@@ -1,0 +1,299 @@
+#include "sky/kav_sky_explain.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "calendar/date.h"
+#include "common/constants.h"
+#include "io/stop.h"
+#include "sky/candidates.h"
+#include "sky/chart.h"
+#include "sky/kav_sky_frame.h"
+#include "sky/kav_sky_judge.h"
+#include "sky/kav_sky_output.h"
+#include "sky/kav_sky_prepare.h"
+#include "sky/kav_sky_rows.h"
+#include "zodiac/day_filter.h"
+
+namespace kavsky {
+namespace {
+
+using Seven = std::array<double, kav::kBodies>;
+
+// One theory's positions at one instant, degrees: in the zodiac's frame and
+// on the ecliptic of J2000.
+struct Positions {
+  Seven frame_deg{}, j2000_deg{};
+};
+
+// What the explanation works on: the date (0h UT) and the run.
+struct Explain {
+  const Settings& s;
+  const Horoscope& h;
+  const Context& c;
+  double jd0;
+};
+
+// A value in the zodiac's units without trailing zeros ("270", "10.4567").
+std::string short_units(double v) {
+  std::string t = fmt::format("{:.4f}", v);
+  t.erase(t.find_last_not_of('0') + 1);
+  if (t.back() == '.') t.pop_back();
+  return t;
+}
+
+// A position in the zodiac's units, with its sign (or constellation) and,
+// in a zodiac of degrees, the degrees inside it: "289.175 (Capricorn 19.17)".
+std::string position_text(const sky::Zodiac& z, double frame_deg) {
+  const double v = sky::value_of_frame_deg(z, frame_deg);
+  if (z.kind == sky::ZodiacKind::Scale)
+    return fmt::format("{:.4f} ({})", v, sky::kSignName[std::min(11, static_cast<int>(v))]);
+  const int k = std::min(11, static_cast<int>(v / 30.0));
+  return fmt::format("{:.3f} ({} {:.2f})", v, sky::kSignName[k], v - 30.0 * k);
+}
+
+// The local mean time of an instant (JD UT) on the date, "HH:MM".
+std::string local_time(const Explain& e, double ut) {
+  return hhmm(static_cast<int>(std::lround((ut - sky::ut_of_local_time(e.jd0, 0, 0, e.c.lon_deg)) * 1440.0)));
+}
+
+// A body's stretch in variant v: as written, in the zodiac's units, and
+// widened by the tolerance as the tests take it.
+struct StretchText {
+  std::string written, units, widened;
+};
+
+StretchText stretch_text(const Explain& e, int v, int b) {
+  StretchText t;
+  if (e.h.layout == Layout::Toml) {
+    const sky::ReadableHoroscope& r = e.h.readable;
+    const sky::Reading& reading = r.readings[b][r.variants[v].choice[b]];
+    t.written = reading.text;
+    t.units = reading.kind == sky::StretchKind::NotGiven ? std::string("not given")
+              : reading.kind == sky::StretchKind::Point ? short_units(reading.lower)
+                                                        : short_units(reading.lower) + "-" + short_units(reading.upper);
+  } else {
+    t.written = t.units = fmt::format("{:g}-{:g}", e.h.lower[b], e.h.upper[b]);
+  }
+  const zodiac::Prepared& p = e.c.variants[v].p;
+  const int slot = kav::kSlotOfBody[b] - 1;
+  const zodiac::Stretch w = zodiac::widened_stretch(p.lower_rad[slot], p.upper_rad[slot], e.c.tolerance_rad);
+  auto units = [&](double rad) { return short_units(sky::value_of_frame_deg(e.c.zodiac, rad * kav::kRadToDeg)); };
+  t.widened = w.whole ? std::string("whole circle") : w.empty ? std::string("none (its ends meet)")
+                                                              : units(w.lower) + "-" + units(w.upper);
+  return t;
+}
+
+// A body's own needed tolerance (degrees; NaN when not given): how far the
+// stretch must widen for it, as the needed tolerance of the date takes it.
+double body_needed(const Context& c, int v, int b, double frame_deg) {
+  const zodiac::Prepared& p = c.variants[v].p;
+  const int slot = kav::kSlotOfBody[b] - 1;
+  if (p.lower_rad[slot] == p.upper_rad[slot]) return std::nan("");
+  return sky::body_needed_deg(p.lower_rad[slot] * kav::kRadToDeg, p.upper_rad[slot] * kav::kRadToDeg, frame_deg);
+}
+
+// The table of variant v against one theory's positions, then the date's
+// needed tolerance.
+std::string body_table(const Explain& e, int v, const Positions& p) {
+  std::string t = fmt::format("    {:<8} {:<27} {:>9}  {:<19} {:<15} {:<17} {:>8} {:<7} {:>8}\n", "body", "position",
+                              "J2000 deg", "stretch as written", "stretch", "widened", "margin", "", "needed");
+  int decides = -1;
+  double worst = 0;
+  for (int b = 0; b < kav::kBodies; ++b) {
+    const StretchText s = stretch_text(e, v, b);
+    const double margin = margin_deg(e.c, v, kav::kSlotOfBody[b], p.frame_deg[b]);
+    const double need = body_needed(e.c, v, b, p.frame_deg[b]);
+    if (!std::isnan(need) && (decides < 0 || need > worst)) {
+      decides = b;
+      worst = need;
+    }
+    std::string line = fmt::format("    {:<8} {:<27} {:>9.3f}  {:<19} {:<15} {:<17} {:>8} {:<7} {:>8}",
+                                   kav::kBodyName[b], position_text(e.c.zodiac, p.frame_deg[b]), p.j2000_deg[b],
+                                   s.written, s.units, s.widened, fixed(margin, 3),
+                                   std::isnan(margin) ? "" : margin >= 0 ? "inside" : "outside",
+                                   sky::decimal_text(need, 3));
+    line.erase(line.find_last_not_of(' ') + 1);
+    t += line + "\n";
+  }
+  const double needed = needed_deg(e.c, v, p.frame_deg);
+  if (std::isnan(needed)) return t + "    needed tolerance: none (no body is given)\n";
+  return t + fmt::format("    needed tolerance: {} ({}), against the tolerance {:g}\n", sky::decimal_text(needed, 3),
+                         kav::kBodyName[decides], e.s.tolerance_deg);
+}
+
+// The sky's positions at an instant (JD UT), as the search takes them.
+Positions sky_at(const Context& c, double ut) {
+  const double tt = sky::tt_of_ut(c.delta_t, ut);
+  sky::SkyPositions pos;
+  Positions p;
+  sky::sky_positions(c.request, tt, pos);
+  p.j2000_deg = pos.lon_deg;
+  sky_frame_positions(c, tt, pos);
+  p.frame_deg = pos.lon_deg;
+  return p;
+}
+
+// --any-time on a day that no minute of fits: the positions of every minute
+// of the local day, computed at the first need, and each variant's minute of
+// least needed tolerance among them.
+class DayMinutes {
+ public:
+  double best_ut(const Explain& e, int v) {
+    if (frame_.empty()) {
+      start_ = sky::ut_of_local_time(e.jd0, 0, 0, e.c.lon_deg);
+      const long n = std::lround((sky::ut_of_local_time(e.jd0, 24, 0, e.c.lon_deg) - start_) * 1440.0) + 1;
+      frame_.resize(static_cast<std::size_t>(n));
+      sky::SkyPositions pos;
+      for (long k = 0; k < n; ++k) {
+        sky_frame_positions(e.c, sky::tt_of_ut(e.c.delta_t, start_ + k / 1440.0), pos);
+        frame_[k] = pos.lon_deg;
+      }
+    }
+    long best = 0;
+    double least = needed_deg(e.c, v, frame_[0]);
+    for (long k = 1; k < static_cast<long>(frame_.size()); ++k) {
+      const double need = needed_deg(e.c, v, frame_[k]);
+      if (need < least) {
+        least = need;
+        best = k;
+      }
+    }
+    return start_ + best / 1440.0;
+  }
+
+ private:
+  double start_ = 0;
+  std::vector<Seven> frame_;
+};
+
+// What one variant's explanation leaves for the chart: the positions shown
+// (the sky's when computed), when, and their needed tolerance.
+struct Shown {
+  Positions p;
+  std::string when;
+  double needed = 0;
+};
+
+const char* fit_word(int verdict) { return verdict == 1 ? "fits" : "does not fit"; }
+
+// The sky's part for variant v: at the local time, or with --any-time at the
+// day's best instant, with the windows.
+std::string sky_part(const Explain& e, int v, const DateRecord& r, bool listed, const DatePositions& dp,
+                     DayMinutes& minutes, Shown& shown) {
+  const int verdict = listed ? r.sky : 0;
+  std::string t;
+  double ut = dp.jd_ut;
+  if (!e.c.any_time) {
+    shown.p.frame_deg = dp.sky_frame_deg;
+    shown.p.j2000_deg = dp.sky_deg;
+    shown.when = fmt::format("{} local mean time, JD {:.6f} (UT)", local_time(e, ut), ut);
+    t = fmt::format("  sky at {}, delta T {:.1f} s: {}\n", shown.when, dp.delta_t_s, fit_word(verdict));
+  } else {
+    const bool windows = verdict == 1;
+    ut = windows ? r.best_jd_ut : minutes.best_ut(e, v);
+    shown.p = sky_at(e.c, ut);
+    shown.when = fmt::format("{} local mean time, JD {:.6f} (UT)", local_time(e, ut), ut);
+    t = windows ? fmt::format("  sky, any minute of the local day: fits; windows {}\n", windows_text(r))
+                : "  sky, any minute of the local day: does not fit (no minute of the day)\n";
+    t += fmt::format("  at the day's instant of least needed tolerance{}, {}, delta T {:.1f} s:\n",
+                     windows ? "" : " (every minute examined)", shown.when,
+                     sky::delta_t_seconds(e.c.delta_t, ut));
+  }
+  shown.needed = needed_deg(e.c, v, shown.p.frame_deg);
+  return t + body_table(e, v, shown.p);
+}
+
+std::string classic_part(const Explain& e, int v, int verdict, const DatePositions& dp, Shown& shown) {
+  shown.p.frame_deg = dp.classic_frame_deg;
+  shown.p.j2000_deg = dp.classic_deg;
+  shown.when = fmt::format("the classic theory at the day number {:.1f}", dp.classic_day);
+  shown.needed = needed_deg(e.c, v, shown.p.frame_deg);
+  return fmt::format("  classic theory at the day number {:.1f} (the JD of the date's noon taken as the time, no "
+                     "delta T): {}\n", dp.classic_day, fit_word(verdict)) +
+         body_table(e, v, shown.p);
+}
+
+// The chart of variant v against the positions shown.
+void write_chart(const Explain& e, int v, const Shown& shown) {
+  sky::ChartInput in;
+  in.zodiac = e.c.zodiac;
+  const bool titled = e.h.layout == Layout::Toml && !e.h.readable.title.empty();
+  in.title = titled ? e.h.readable.title : e.s.horoscope;
+  const std::string& label = e.c.variants[v].label;
+  in.subtitle = fmt::format("{} {}; east longitude {:g}{}{}", date_text(e.s.pos_year, e.s.pos_month, e.s.pos_day),
+                            shown.when, e.s.lon_deg, e.s.lat_deg ? fmt::format(", latitude {:g}", *e.s.lat_deg) : "",
+                            label.empty() ? "" : "; " + label);
+  const zodiac::Prepared& p = e.c.variants[v].p;
+  for (int b = 0; b < kav::kBodies; ++b) {
+    const int slot = kav::kSlotOfBody[b] - 1;
+    sky::ChartBody& k = in.bodies[b];
+    const double lower = p.lower_rad[slot], upper = p.upper_rad[slot];
+    k.given = lower != upper;
+    k.lower = lower * kav::kRadToDeg;
+    // A point's upper limit is the next double above its lower one.
+    k.upper = upper == std::nextafter(lower, 10.0) ? k.lower : upper * kav::kRadToDeg;
+    const zodiac::Stretch w = zodiac::widened_stretch(lower, upper, e.c.tolerance_rad);
+    k.widened_lower = w.whole ? 0 : w.empty ? k.lower : w.lower * kav::kRadToDeg;
+    k.widened_upper = w.whole ? 0 : w.empty ? k.upper : w.upper * kav::kRadToDeg;
+    k.position = shown.p.frame_deg[b];
+    const double margin = margin_deg(e.c, v, slot + 1, k.position);
+    k.inside = std::isnan(margin) || margin >= 0;
+  }
+  AtomicFile f;
+  f.open(e.s.chart_file, "chart");
+  f.write(sky::chart_svg(in));
+  f.commit();
+}
+
+}  // namespace
+
+void run_explain(const Settings& given) {
+  Settings s = given;
+  s.from_year = s.to_year = s.pos_year;  // the header restates the stretches in the date's year
+  Horoscope h;
+  Prepared run;
+  read_variants(s, h, run.c);
+  const double jd0 = calendar::calendar_to_jd(s.pos_year, s.pos_month, s.pos_day);
+  prepare_dates(s, run, jd0, jd0, &h);
+  const Context& c = run.c;
+  const Explain e{s, h, c, jd0};
+  std::string t = fmt::format("kav_sky {}: why {} fits the horoscope or misses it\n", io::version(),
+                              date_text(s.pos_year, s.pos_month, s.pos_day));
+  for (const HeaderItem& item : run.header.lines)
+    if (item.key != "years") t += fmt::format("  {:<12} {}\n", item.label + ":", item.value);
+  DatePositions dp;
+  date_positions(c, jd0, dp);
+  DateJudge judge(c);
+  judge.begin(jd0);
+  DayMinutes minutes;
+  const int n = static_cast<int>(c.variants.size());
+  int best = -1;
+  Shown best_shown;
+  for (int v = 0; v < n; ++v) {
+    t += n > 1 ? fmt::format("\nvariant {} of {}: {}\n", v + 1, n, c.variants[v].label) : std::string("\n");
+    DateRecord r;
+    const bool listed = judge.judge(v, r);
+    Shown shown, classic_shown;
+    if (c.sky) t += sky_part(e, v, r, listed, dp, minutes, shown);
+    if (c.classic) t += classic_part(e, v, listed ? r.classic : 0, dp, c.sky ? classic_shown : shown);
+    if (best < 0 || shown.needed < best_shown.needed) {
+      best = v;
+      best_shown = shown;
+    }
+  }
+  if (!s.chart_file.empty()) {
+    write_chart(e, best, best_shown);
+    t += fmt::format("\nchart: {}{}\n", s.chart_file,
+                     n > 1 ? fmt::format(" (variant {}, the least needed tolerance)", best + 1) : "");
+  }
+  write_checked(stdout, t, "the explanation to standard output");
+  flush_checked(stdout, "the explanation to standard output");
+}
+
+}  // namespace kavsky
