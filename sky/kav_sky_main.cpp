@@ -20,6 +20,7 @@
 #include "sky/kav_sky_paths.h"
 #include "sky/kav_sky_prepare.h"
 #include "sky/kav_sky_search.h"
+#include "sky/kav_sky_table.h"
 #include "sky/sky_estimate.h"
 #include "sky/sky_motion.h"
 #include "zodiac/csn.h"
@@ -102,7 +103,9 @@ int main(int argc, char** argv) {
   if (status >= 0) return status;
   for (const std::string& w : s.warnings) std::fprintf(stderr, "%s\n", w.c_str());
   try {
-    if (s.positions)
+    if (s.positions && s.span)
+      kavsky::run_positions_table(s);
+    else if (s.positions)
       kavsky::run_positions(s);
     else if (s.explain)
       kavsky::run_explain(s);

@@ -1,0 +1,80 @@
+#include "sky/kav_sky_table.h"
+
+#include <fmt/format.h>
+
+#include <iterator>
+#include <string>
+
+#include "calendar/date.h"
+#include "sky/kav_sky_output.h"
+#include "sky/kav_sky_prepare.h"
+#include "sky/zodiac_frames.h"
+
+namespace kavsky {
+namespace {
+
+// The header row: the sky's columns, then the classic theory's.
+std::string header(bool zodiac, const std::string& name) {
+  std::string row = "date,jd_ut,delta_t_s";
+  for (const char* theory : {"", "classic_"}) {
+    if (zodiac)
+      for (const char* b : kav::kBodyName) row += fmt::format(",{}{}_{}", theory, b, name);
+    for (const char* b : kav::kBodyName) row += fmt::format(",{}{}_j2000", theory, b);
+  }
+  return row + "\n";
+}
+
+// One theory's longitudes: in the zodiac's units (when there is one) from
+// the frame's degrees, then J2000 degrees; empty fields when not computed.
+void longitudes(fmt::memory_buffer& b, bool computed, const sky::Zodiac* z,
+                const std::array<double, kav::kBodies>& frame_deg, const std::array<double, kav::kBodies>& j2000_deg) {
+  if (z)
+    for (double v : frame_deg)
+      computed ? fmt::format_to(std::back_inserter(b), ",{:.4f}", sky::value_of_frame_deg(*z, v))
+               : fmt::format_to(std::back_inserter(b), ",");
+  for (double v : j2000_deg)
+    computed ? fmt::format_to(std::back_inserter(b), ",{:.4f}", v) : fmt::format_to(std::back_inserter(b), ",");
+}
+
+}  // namespace
+
+void run_positions_table(const Settings& given) {
+  Settings s = given;
+  Horoscope h;
+  Prepared run;
+  Context& c = run.c;
+  bool zodiac = s.horoscope_given || !s.zodiac.empty();
+  if (s.horoscope_given)
+    read_variants(s, h, c);
+  else if (zodiac)
+    sky::find_zodiac(s.zodiac, c.zodiac);  // known: the options checked it
+  else
+    c.zodiac = sky::Zodiac{sky::ZodiacKind::J2000};  // the frame of the positions: nothing to turn
+  const double first = calendar::calendar_to_jd(s.pos_year, s.pos_month, s.pos_day);
+  const double last = calendar::calendar_to_jd(s.span_year, s.span_month, s.span_day);
+  prepare_dates(s, run, first, last, s.horoscope_given ? &h : nullptr);
+  Context no_classic = c;  // for the dates outside the classic theory's years
+  no_classic.classic = false;
+  AtomicFile out;
+  out.open(s.csv_file.empty() ? "-" : s.csv_file, "CSV");
+  out.write(header(zodiac, std::string(sky::zodiac_name(c.zodiac))));
+  const sky::Zodiac* z = zodiac ? &c.zodiac : nullptr;
+  fmt::memory_buffer b;
+  DatePositions p;
+  for (double jd0 = first; jd0 <= last; jd0 += s.step_days) {
+    const bool classic = c.classic && classic_serves(jd0 + 0.5);
+    date_positions(classic ? c : no_classic, jd0, p);
+    std::int32_t y, m, d;
+    calendar::civil_date(jd0 + 0.5, y, m, d);
+    b.clear();
+    fmt::format_to(std::back_inserter(b), "{},{:.6f},", date_text(y, m, d), c.sky ? p.jd_ut : p.classic_day);
+    if (c.sky) fmt::format_to(std::back_inserter(b), "{:.1f}", p.delta_t_s);
+    longitudes(b, c.sky, z, p.sky_frame_deg, p.sky_deg);
+    longitudes(b, classic, z, p.classic_frame_deg, p.classic_deg);
+    fmt::format_to(std::back_inserter(b), "\n");
+    out.write(std::string_view(b.data(), b.size()));
+  }
+  out.commit();
+}
+
+}  // namespace kavsky
