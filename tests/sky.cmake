@@ -20,4 +20,9 @@ if(TARGET kav_sky)
   kav_test(test_readable_horoscope SOURCES test_readable_horoscope.cpp LIBS kav_sky_app)
   kav_test(test_candidates SOURCES test_candidates.cpp LIBS kav_sky_app)
   kav_test(test_chart SOURCES test_chart.cpp LIBS kav_sky_app)
+  # kav_sky with the readable horoscope, run as a program: zodiacs, variants,
+  # candidates, --explain and its chart, the table of positions, bad input,
+  # the filtered search against every date.
+  kav_test(test_kav_sky_readable SOURCES test_kav_sky_readable.cpp LIBS kav_sky_app)
+  add_dependencies(test_kav_sky_readable kav_sky)
 endif()
