@@ -25,4 +25,6 @@ if(TARGET kav_sky)
   # the filtered search against every date.
   kav_test(test_kav_sky_readable SOURCES test_kav_sky_readable.cpp LIBS kav_sky_app)
   add_dependencies(test_kav_sky_readable kav_sky)
+  kav_test(test_kav_sky_readable_errors SOURCES test_kav_sky_readable_errors.cpp LIBS kav_io)
+  add_dependencies(test_kav_sky_readable_errors kav_sky)
 endif()
