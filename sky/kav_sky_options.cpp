@@ -137,11 +137,11 @@ void declare(CLI::App& app, Settings& s, Declared& d) {
   d.to_date = app.add_option("--to-date", d.to_date_text,
                              "with --positions FROM: a table of the dates FROM to this one, as CSV (to --csv FILE, "
                              "or standard output)");
+  d.zodiac = app.add_option("--zodiac", s.zodiac,
+                            "the --to-date table's zodiac when no horoscope gives one (tropical, lahiri, ...)");
   d.step = app.add_option("--step", s.step_days, "days between the dates of the --to-date table")
                ->check(CLI::Range(1, 1000000))
                ->capture_default_str();
-  d.zodiac = app.add_option("--zodiac", s.zodiac,
-                            "the --to-date table's zodiac when no horoscope gives one (tropical, lahiri, ...)");
   d.explain = app.add_option("--explain", d.explain_text,
                              "tell body by body why DATE fits the horoscope or misses it (with the place, time and "
                              "horoscope options)");

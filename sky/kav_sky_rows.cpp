@@ -106,14 +106,10 @@ struct SpoolHeader {
 
 }  // namespace
 
-DateSpool::~DateSpool() {
-  if (file_) std::fclose(file_);
-}
-
 void DateSpool::open(const std::string& output, const char* what) {
   if (output == "-") {
     where_ = fmt::format("the {} for standard output (kept in the temporary folder until ranked)", what);
-    file_ = std::tmpfile();
+    file_.reset(std::tmpfile());
     if (!file_) io::fail_line(fmt::format("cannot write {}: {}", where_, std::strerror(errno)));
     return;
   }
@@ -124,7 +120,7 @@ void DateSpool::open(const std::string& output, const char* what) {
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) io::fail_line(fmt::format("cannot write {}: {} (in folder {})", where_, std::strerror(errno), dir));
   ::unlink(temp.c_str());  // the file lives while it is open, and no longer
-  file_ = ::fdopen(fd, "w+");
+  file_.reset(::fdopen(fd, "w+"));
   if (!file_) {
     ::close(fd);
     io::fail_line(fmt::format("cannot write {}: {}", where_, std::strerror(errno)));
@@ -133,26 +129,27 @@ void DateSpool::open(const std::string& output, const char* what) {
 
 void DateSpool::add(int id, std::string_view before, std::string_view after) {
   const SpoolHeader h{id, static_cast<std::uint32_t>(before.size()), static_cast<std::uint32_t>(after.size())};
-  if (std::fwrite(&h, sizeof h, 1, file_) != 1 || std::fwrite(before.data(), 1, before.size(), file_) != before.size() ||
-      std::fwrite(after.data(), 1, after.size(), file_) != after.size())
+  std::FILE* f = file_.get();
+  if (std::fwrite(&h, sizeof h, 1, f) != 1 || std::fwrite(before.data(), 1, before.size(), f) != before.size() ||
+      std::fwrite(after.data(), 1, after.size(), f) != after.size())
     io::fail_line(fmt::format("cannot write {}: {}", where_, std::strerror(errno)));
 }
 
 void DateSpool::copy_out(AtomicFile& to, const sky::CandidateGrouper& grouper) {
-  if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0)
+  std::FILE* f = file_.get();
+  if (std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0)
     io::fail_line(fmt::format("cannot write {}: {}", where_, std::strerror(errno)));
   std::string row;
   SpoolHeader h;
-  while (std::fread(&h, sizeof h, 1, file_) == 1) {
+  while (std::fread(&h, sizeof h, 1, f) == 1) {
     row.resize(h.before + h.after);
-    if (std::fread(row.data(), 1, row.size(), file_) != row.size()) break;
+    if (std::fread(row.data(), 1, row.size(), f) != row.size()) break;
     to.write(std::string_view(row).substr(0, h.before));
     to.write(std::to_string(grouper.rank_of(h.id)));
     to.write(std::string_view(row).substr(h.before));
   }
-  const bool bad = std::ferror(file_) != 0 || std::feof(file_) == 0;
-  std::fclose(file_);
-  file_ = nullptr;
+  const bool bad = std::ferror(f) != 0 || std::feof(f) == 0;
+  file_.reset();
   if (bad) io::fail_line(fmt::format("cannot read back {}: {}", where_, std::strerror(errno)));
 }
 

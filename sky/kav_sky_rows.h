@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -55,10 +56,6 @@ void json_row(const Context& c, const DateRecord& r, RowParts& out);
 // folder for standard output.
 class DateSpool {
  public:
-  DateSpool() = default;
-  DateSpool(const DateSpool&) = delete;
-  DateSpool& operator=(const DateSpool&) = delete;
-  ~DateSpool();
   // output: the file the rows are for ("-": standard output); what: "CSV".
   void open(const std::string& output, const char* what);
   bool is_open() const { return file_ != nullptr; }
@@ -68,7 +65,10 @@ class DateSpool {
   void copy_out(AtomicFile& to, const sky::CandidateGrouper& grouper);
 
  private:
-  std::FILE* file_ = nullptr;
+  struct Close {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Close> file_;
   std::string where_;
 };
 

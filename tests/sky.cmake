@@ -23,10 +23,8 @@ if(TARGET kav_sky)
   # kav_sky with the readable horoscope, run as a program: zodiacs, variants,
   # candidates, --explain and its chart, the table of positions, bad input,
   # the filtered search against every date.
-  kav_test(test_kav_sky_readable SOURCES test_kav_sky_readable.cpp LIBS kav_sky_app)
-  add_dependencies(test_kav_sky_readable kav_sky)
-  kav_test(test_kav_sky_readable_errors SOURCES test_kav_sky_readable_errors.cpp LIBS kav_io)
-  add_dependencies(test_kav_sky_readable_errors kav_sky)
-  kav_test(test_kav_sky_readable_equivalence SOURCES test_kav_sky_readable_equivalence.cpp LIBS kav_sky_app)
-  add_dependencies(test_kav_sky_readable_equivalence kav_sky)
+  foreach(t test_kav_sky_readable test_kav_sky_readable_errors test_kav_sky_readable_equivalence)
+    kav_test(${t} SOURCES ${t}.cpp LIBS kav_sky_app)
+    add_dependencies(${t} kav_sky)
+  endforeach()
 endif()

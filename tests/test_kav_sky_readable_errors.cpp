@@ -46,7 +46,7 @@ std::string edited(const std::vector<std::pair<int, std::string>>& edits) {
 struct Case {
   const char* name;
   std::string horoscope;
-  const char* starts;  // the first words of the one line on standard error
+  const char* starts;  // the first words of the one line on standard error after "kav_sky: h.toml: "
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -54,27 +54,23 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 std::vector<Case> cases() {
   const std::string three = " = [\"Aries\", \"Taurus\", \"Gemini\"]";
   return {
-      {"UnknownSign", edited({{5, "moon = \"Aquarus 10-20\""}}),
-       "kav_sky: h.toml: line 5: stretch.moon: unknown sign 'Aquarus'"},
+      {"UnknownSign", edited({{5, "moon = \"Aquarus 10-20\""}}), "line 5: stretch.moon: unknown sign 'Aquarus'"},
       {"UnknownZodiac", edited({{2, "zodiac = \"babylonian\""}}),
-       "kav_sky: h.toml: line 2: zodiac: unknown zodiac 'babylonian': expected one of scale, j2000, tropical"},
-      {"UnknownBody", edited({{4, "sunn = \"Leo\""}}),
-       "kav_sky: h.toml: line 4: stretch.sunn: unknown body: expected sun, moon"},
+       "line 2: zodiac: unknown zodiac 'babylonian': expected one of scale, j2000, tropical"},
+      {"UnknownBody", edited({{4, "sunn = \"Leo\""}}), "line 4: stretch.sunn: unknown body: expected sun, moon"},
       {"DegreeOutsideASign", edited({{5, "moon = \"Aquarius 10-35\""}}),
-       "kav_sky: h.toml: line 5: stretch.moon: 35 is outside 0-30 in \"Aquarius 10-35\""},
+       "line 5: stretch.moon: 35 is outside 0-30 in \"Aquarius 10-35\""},
       {"DegreeOutsideTheCircle", edited({{9, "venus = \"300-370\""}}),
-       "kav_sky: h.toml: line 9: stretch.venus: 370 is outside 0-360 in \"300-370\""},
-      {"MissingBody", edited({{10, ""}}),
-       "kav_sky: h.toml: line 3: stretch: mercury is missing: every body must be given"},
-      {"DuplicateKey", edited({{0, "sun = \"Virgo\""}}), "kav_sky: h.toml: line 11: sun: 'sun' is given twice"},
-      {"DecimalComma", edited({{9, "venus = 300,5"}}), "kav_sky: h.toml: line 9: venus: decimal comma in a number"},
-      {"TomlSyntaxError", edited({{5, "moon = \"Aquarius"}}),
-       "kav_sky: h.toml: line 5, column 17: TOML syntax error: "},
+       "line 9: stretch.venus: 370 is outside 0-360 in \"300-370\""},
+      {"MissingBody", edited({{10, ""}}), "line 3: stretch: mercury is missing: every body must be given"},
+      {"DuplicateKey", edited({{0, "sun = \"Virgo\""}}), "line 11: sun: 'sun' is given twice"},
+      {"DecimalComma", edited({{9, "venus = 300,5"}}), "line 9: venus: decimal comma in a number"},
+      {"TomlSyntaxError", edited({{5, "moon = \"Aquarius"}}), "line 5, column 17: TOML syntax error: "},
       // 3 x 3 x 3 x 2 x 3 readings are 162 variants; Venus's 3 more make 486.
       {"TooManyVariants",
        edited({{4, "sun" + three}, {5, "moon" + three}, {6, "saturn" + three}, {8, "mars" + three},
                {9, "venus" + three}}),
-       "kav_sky: h.toml: line 9: stretch.venus: the readings give 486 variants or more; at most 256"},
+       "line 9: stretch.venus: the readings give 486 variants or more; at most 256"},
   };
 }
 
@@ -108,7 +104,8 @@ TEST_P(KavSkyReadableErrors, OneLineAndNoFileTouched) {
     cmd.timeout_ms = 30000;
     const testsupport::ProcessResult r = testsupport::run(cmd);
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.err.substr(0, std::string(c.starts).size()), c.starts) << r.err;
+    const std::string starts = std::string("kav_sky: h.toml: ") + c.starts;
+    EXPECT_EQ(r.err.substr(0, starts.size()), starts) << r.err;
     EXPECT_EQ(testsupport::console_lines(r.err).size(), 1u) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(files_of(dir.path()), before) << "a file changed, or one was left";
