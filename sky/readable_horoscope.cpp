@@ -15,6 +15,7 @@
 
 #include "common/constants.h"
 #include "io/stop.h"
+#include "sky/toml_text.h"
 #include "zodiac/angle-csn.h"
 
 namespace sky {
@@ -254,10 +255,12 @@ void read_zodiac(const Source& src, const toml::table& top, Zodiac& z) {
   } fields[] = {{"offset_deg", &z.user_offset_deg, 360.0},
                 {"at_year", &z.user_at_year, 20000.0},
                 {"rate_deg_per_year", &z.user_rate_deg_per_year, 1.0}};
-  for (auto&& [k, v] : *t)
-    if (std::none_of(std::begin(fields), std::end(fields), [&](const Field& f) { return k.str() == f.name; }))
-      src.fail(line_of(k), fmt::format("zodiac_user.{}", k.str()),
+  for (auto&& [k, v] : *t) {
+    const std::string_view key = k.str();  // a structured binding is not captured by every compiler
+    if (std::none_of(std::begin(fields), std::end(fields), [&](const Field& f) { return key == f.name; }))
+      src.fail(line_of(k), fmt::format("zodiac_user.{}", key),
                "unknown key: expected offset_deg, at_year, rate_deg_per_year");
+  }
   for (const Field& f : fields) {
     const toml::node* v = t->get(f.name);
     const std::string key = fmt::format("zodiac_user.{}", f.name);
@@ -474,6 +477,7 @@ void make_variants(const Source& src, ReadableHoroscope& h, const std::vector<Ei
 void parse_readable_horoscope(std::string_view text, std::string_view name, ReadableHoroscope& h) {
   h = ReadableHoroscope{};
   const Source src{name};
+  require_toml_ascii(text, name);
   toml::table top;
   try {
     top = toml::parse(text, name);

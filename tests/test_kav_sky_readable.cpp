@@ -293,7 +293,7 @@ TEST(KavSkyReadable, ExplainTellsTheMarginsOfTheCsvAndDrawsAChart) {
   const std::array<double, 7> v = rt::zodiac_at(huber, -598, 8, 1, 5, 30, 44.4);
   const std::string moon = "[" + quoted(rt::sign_of(huber, v[1])) + ", \"0-180\"]";
   testsupport::write_file(dir.file("h.toml"),
-                          "title = \"Two readings of the Moon\"\n" +
+                          "title = \"Two readings of the Moon, \u00fcber Babylon\"  # \u00e9\n" +
                               rt::toml("zodiac = \"babylonian-huber\"\n",
                                        {quoted(rt::sign_of(huber, v[0])), moon, quoted(rt::sign_of(huber, v[2])),
                                         quoted(rt::sign_of(huber, v[3])), quoted(rt::sign_of(huber, v[4])), quoted("?"),
@@ -319,7 +319,7 @@ TEST(KavSkyReadable, ExplainTellsTheMarginsOfTheCsvAndDrawsAChart) {
     for (int b = 0; b < 7; ++b) EXPECT_EQ(tables[2 * k][b], rows[i][rt::kFirstMargin + b]) << kav::kBodyName[b];
     EXPECT_NE(e.out.find("needed tolerance: " + rows[i][rt::kNeeded] + " ("), std::string::npos) << e.out;
     const std::string svg = testsupport::read_file(dir.file("w.svg"));
-    EXPECT_NE(svg.find("Two readings of the Moon"), std::string::npos);
+    EXPECT_NE(svg.find("Two readings of the Moon, \u00fcber Babylon"), std::string::npos);
     EXPECT_NE(svg.find(date), std::string::npos);
   }
   // rsvg-convert renders the last chart, and it is not blank.
