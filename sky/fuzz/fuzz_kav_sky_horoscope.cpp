@@ -3,11 +3,13 @@
 // Read as the program reads it (the whole file, a byte-order mark at the
 // start passed over), and parsed in every layout of kLayouts, so that a
 // layout joining the list is fuzzed too. A horoscope that reads holds values
-// on the scale (0..24; best points also 100 or more) and is prepared for the
-// search under the programs' floating-point traps.
+// in range (input.txt: on the scale, 0..24, best points also 100 or more; the
+// readable layout: inside its zodiac's turn, its variants within the limit)
+// and is prepared for the search under the programs' floating-point traps.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "io/stop.h"
@@ -15,7 +17,8 @@
 
 namespace {
 
-void check_read(const kavsky::Horoscope& h) {
+// input.txt: values on the scale, prepared as the search prepares them.
+void check_input_txt(const kavsky::Horoscope& h) {
   int known = 0;
   for (int b = 0; b < 7; ++b) {
     fuzzsupport::check(h.lower[b] >= 0 && h.lower[b] <= 24 && h.upper[b] >= 0 && h.upper[b] <= 24,
@@ -27,6 +30,39 @@ void check_read(const kavsky::Horoscope& h) {
   const fuzzsupport::FpTraps traps;
   zodiac::Prepared p;
   kavsky::prepare_horoscope(h, p);
+}
+
+// The readable layout: every body read at least once, values inside the
+// zodiac's turn, 1 to kMaxVariants variants each choosing a reading of every
+// body, then every variant prepared as the search prepares them.
+void check_readable(const kavsky::Horoscope& h) {
+  const sky::ReadableHoroscope& r = h.readable;
+  const double turn = sky::units_per_turn(r.zodiac);
+  int known = 0;
+  for (int b = 0; b < 7; ++b) {
+    fuzzsupport::check(!r.readings[b].empty(), "a body without a reading");
+    for (const sky::Reading& reading : r.readings[b])
+      fuzzsupport::check(reading.lower >= 0 && reading.lower < turn && reading.upper >= 0 && reading.upper < turn,
+                         "a reading outside the zodiac's turn");
+    known += r.best[b].given;
+  }
+  fuzzsupport::check(known == h.best_known, "best points counted wrong");
+  fuzzsupport::check(!r.variants.empty() && r.variants.size() <= static_cast<std::size_t>(sky::kMaxVariants), "too many variants, or none");
+  for (const sky::Variant& v : r.variants)
+    for (int b = 0; b < 7; ++b)
+      fuzzsupport::check(v.choice[b] >= 0 && v.choice[b] < static_cast<int>(r.readings[b].size()),
+                         "a variant chooses a reading that is not there");
+  const fuzzsupport::FpTraps traps;
+  sky::Zodiac z;
+  std::vector<kavsky::Variant> variants;
+  kavsky::prepare_variants(h, z, variants);
+}
+
+void check_read(const kavsky::Horoscope& h) {
+  if (h.layout == kavsky::Layout::Toml)
+    check_readable(h);
+  else
+    check_input_txt(h);
 }
 
 }  // namespace
