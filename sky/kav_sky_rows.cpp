@@ -174,11 +174,15 @@ std::string local_time(const Context& c, const sky::DateFit& d) {
 std::string candidates_report(const Context& c, const std::vector<sky::Candidate>& ranked, int top) {
   const long n = static_cast<long>(ranked.size());
   const int shown = static_cast<int>(std::min<long>(n, std::max(top, 0)));
-  std::string t = fmt::format("  candidates (runs of consecutive dates of one variant): {}", n);
+  const bool variants = c.variants.size() > 1;
+  std::string t = fmt::format("  candidates (runs of consecutive dates{}): {}", variants ? " of one variant" : "", n);
   if (shown == 0) return t + (n ? " (--top 0: none shown)\n" : "\n");
   t += shown < n ? fmt::format(", the first {} ranked (--top N shows more):\n", shown) : ", best first:\n";
-  t += fmt::format("    {:>4}  {:<12} {:<12} {:<12} {:>15} {:>5} {:>8} {:>6} {:>6} {:>5} {:>7}  {}\n", "rank", "first",
-                   "last", "best", "best jd_ut", "local", "needed", "days", "avg", "sky", "classic", "variant");
+  std::string heading = fmt::format("    {:>4}  {:<12} {:<12} {:<12} {:>15} {:>5} {:>8} {:>6} {:>6} {:>5} {:>7}  {}", "rank",
+                                    "first", "last", "best", "best jd_ut", "local", "needed", "days", "avg", "sky",
+                                    "classic", variants ? "variant" : "");
+  heading.erase(heading.find_last_not_of(' ') + 1);
+  t += heading + "\n";
   for (int i = 0; i < shown; ++i) {
     const sky::Candidate& k = ranked[i];
     std::string line = fmt::format(
