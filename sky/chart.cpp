@@ -150,6 +150,10 @@ std::string chart_svg(const ChartInput& in) {
                  "<text x=\"{2}\" y=\"54\" font-size=\"13\" text-anchor=\"middle\" fill=\"#333\">{4}</text>\n"
                  "<text x=\"{2}\" y=\"74\" font-size=\"12\" text-anchor=\"middle\" fill=\"#666\">zodiac: {5}</text>\n",
                  kWidth, kHeight, kCx, escaped(in.title), escaped(in.subtitle), zodiac_name(in.zodiac));
+  if (!in.note.empty())
+    fmt::format_to(std::back_inserter(b),
+                   "<text x=\"{}\" y=\"92\" font-size=\"12\" text-anchor=\"middle\" fill=\"#666\">{}</text>\n", kCx,
+                   escaped(in.note));
   signs(b, in.zodiac);
   for (int i = 0; i < kav::kBodies; ++i) body(b, i, in.bodies[i]);
   legend(b);

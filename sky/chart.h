@@ -31,6 +31,7 @@ struct ChartInput {
   std::array<ChartBody, kav::kBodies> bodies{};  // body order
   std::string title;     // e.g. the horoscope's title
   std::string subtitle;  // e.g. "-0500-03-04 12:00 local mean time, 44.5 E 33.1 N, JD 1538497.012 UT"
+  std::string note;      // a line under the zodiac's name (e.g. the variant drawn); empty: none
 };
 
 // The SVG document (UTF-8), 720 x 800 user units.

@@ -226,9 +226,9 @@ void write_chart(const Explain& e, int v, const Shown& shown) {
   const bool titled = e.h.layout == Layout::Toml && !e.h.readable.title.empty();
   in.title = titled ? e.h.readable.title : e.s.horoscope;
   const std::string& label = e.c.variants[v].label;
-  in.subtitle = fmt::format("{} {}; east longitude {:g}{}{}", date_text(e.s.pos_year, e.s.pos_month, e.s.pos_day),
-                            shown.when, e.s.lon_deg, e.s.lat_deg ? fmt::format(", latitude {:g}", *e.s.lat_deg) : "",
-                            label.empty() ? "" : "; " + label);
+  in.subtitle = fmt::format("{} {}; east longitude {:g}{}", date_text(e.s.pos_year, e.s.pos_month, e.s.pos_day),
+                            shown.when, e.s.lon_deg, e.s.lat_deg ? fmt::format(", latitude {:g}", *e.s.lat_deg) : "");
+  if (!label.empty()) in.note = "variant: " + label;
   const zodiac::Prepared& p = e.c.variants[v].p;
   for (int b = 0; b < kav::kBodies; ++b) {
     const int slot = kav::kSlotOfBody[b] - 1;

@@ -321,6 +321,7 @@ TEST(KavSkyReadable, ExplainTellsTheMarginsOfTheCsvAndDrawsAChart) {
     const std::string svg = testsupport::read_file(dir.file("w.svg"));
     EXPECT_NE(svg.find("Two readings of the Moon, \u00fcber Babylon"), std::string::npos);
     EXPECT_NE(svg.find(date), std::string::npos);
+    EXPECT_NE(svg.find(">variant: moon="), std::string::npos) << "the variant drawn";
   }
   // rsvg-convert renders the last chart, and it is not blank.
   testsupport::Command c;
