@@ -24,6 +24,7 @@
 #include "support.h"
 
 namespace fs = std::filesystem;
+using testsupport::crlf;
 using testsupport::read_file;
 using testsupport::write_file;
 
@@ -38,11 +39,6 @@ std::string starts(const std::string& s, std::size_t n) { return s.substr(0, n);
 bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-std::string crlf(const std::vector<std::string>& records) {
-  std::string s;
-  for (const std::string& r : records) s += r + "\r\n";
-  return s;
 }
 
 // ---- SERIES85 variants -----------------------------------------------------------
