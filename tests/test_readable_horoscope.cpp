@@ -16,6 +16,7 @@
 #include "io/stop.h"
 #include "sky/kav_sky_horoscope.h"
 #include "sky/readable_horoscope.h"
+#include "sky_support.h"
 #include "support.h"
 #include "zodiac/check.h"
 
@@ -329,6 +330,7 @@ TEST(ReadableHoroscope, ScalePreparesAsTheInputLayout) {
 TEST(ReadableHoroscope, StretchesOfDateAndPoints) {
   const ReadableHoroscope h = parse(horoscope("tropical", {"sun = \"Aries\"", "moon = \"Leo 10\"", "mars = \"?\""},
                                               "[best]\nsun = \"Aries 15\"\n"));
+  testsupport::open_sky_files();  // the precession is the library's
   const double tt = calendar::calendar_to_jd(-500, 3, 1);
   swe_set_sid_mode(SE_SIDM_J2000, 0, 0);
   double precession = 0;

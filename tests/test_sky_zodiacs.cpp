@@ -20,14 +20,7 @@ using sky::Zodiac;
 using sky::ZodiacKind;
 
 using SkyZodiacs = testsupport::SkyFilesTest;
-
-// (-180, 180]
-double half_turn(double d) {
-  d = std::fmod(d, 360.0);
-  if (d > 180.0) d -= 360.0;
-  if (d <= -180.0) d += 360.0;
-  return d;
-}
+using testsupport::half_turn;
 
 // Noon TT of 1 January of a year (Julian calendar).
 double new_year(int year) { return calendar::calendar_to_jd(year, 1, 1) + 0.5; }
