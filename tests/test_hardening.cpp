@@ -21,6 +21,7 @@
 
 #include "kavex_dialogue.h"
 #include "scan_expected.h"
+#include "series_fixture.h"
 #include "support.h"
 
 namespace fs = std::filesystem;
@@ -61,19 +62,13 @@ enum class Series {
   TooManyPert,        // 400 + 24 longitude perturbation terms above theirs
 };
 
-// "(I3,4I3,2X,F13.5)"; amplitude text given as written in columns 18 to 30.
+// A main-problem term of l; amplitude text as written in columns 18 to 30.
 std::string main_record(int n, const char* amplitude) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%3d%3d%3d%3d%3d  %13s", n, 0, 0, 1, 0, amplitude);
-  return b;
+  return testsupport::series_main_record(n, {0, 0, 1, 0}, amplitude);
 }
-// "(I3,13I3,2(2X,F9.5))": twelve multipliers 0, that of F 1, phase 0, amplitude 5.
+// A perturbation term of F: phase 0, amplitude 5.
 std::string pert_record(int n) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%3d", n);
-  std::string s = b;
-  for (int k = 0; k < 12; ++k) s += "  0";
-  return s + "  1    0.00000    5.00000";
+  return testsupport::series_pert_record(n, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 0.0, 5.0);
 }
 
 // Amplitudes of 5 stay above every level-3 threshold: nothing is cut off.
