@@ -375,7 +375,7 @@ std::string preamble_of_zeros() {
                "         (with dopusk =  5.0 degrees)", "   "});
 }
 
-const char* const kAllDaysFit = KAV_HOROSCOPES "/all-days-fit.txt";
+const char* const kAllDaysFit = KAV_TEST_DATA "/all-days-fit.txt";
 const std::string kEndOfCalculations = "   \r\n            END OF CALCULATIONS.\r\n";
 
 std::vector<Case> kavex_cases() {
