@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/constants.h"
 #include "independent_scale.h"
 #include "support.h"
 
@@ -37,12 +38,11 @@ inline std::array<double, 7> independent_positions(double day, double moon_deg) 
     ++found;
   }
   EXPECT_EQ(found, 8) << "day " << day << " not in the ERFA table";
-  constexpr double kDeg = 180 / 3.141592653589793;
   auto geo = [&](int p) {
-    const double l = std::atan2(y[p] - y[3], x[p] - x[3]) * kDeg;
+    const double l = std::atan2(y[p] - y[3], x[p] - x[3]) * kav::kRadToDeg;
     return l < 0 ? l + 360 : l;
   };
-  double sun = std::atan2(-y[3], -x[3]) * kDeg;
+  double sun = std::atan2(-y[3], -x[3]) * kav::kRadToDeg;
   if (sun < 0) sun += 360;
   return {sun, moon_deg, geo(6), geo(5), geo(4), geo(2), geo(1)};
 }

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 #include <gtest/gtest.h>
 
+#include "common/constants.h"
 #include "ephemeris/Lune.h"
 #include "ephemeris/Lune_internal.h"
 
@@ -14,12 +14,10 @@ namespace {
 using ephemeris::lunar_series;
 using ephemeris::moon_longitude;
 
-constexpr double kPi = std::numbers::pi;
-
 void clear_series() { std::memset(&lunar_series, 0, sizeof lunar_series); }
 
 // A term of A sin(pi/2) = A whatever T: phase pi/2, no rate.
-void set_pert(int c, int j, double a, double phi0 = kPi / 2, double phi1 = 0.0) {
+void set_pert(int c, int j, double a, double phi0 = kav::kPi / 2, double phi1 = 0.0) {
   lunar_series.pert_amp[c][j] = a;
   lunar_series.pert_phase[c][j][0] = phi0;
   lunar_series.pert_phase[c][j][1] = phi1;
@@ -44,7 +42,7 @@ void small_series() {
     set_pert(c, 0, 14.2, 0.3, 8328.7);
     set_pert(c, 1, 0.5, 1.1, 628.3);
   }
-  lunar_series.main_phase[2][0][0] += kPi / 2;
+  lunar_series.main_phase[2][0][0] += kav::kPi / 2;
 }
 
 // With every block empty the Moon sits at its mean longitude W1 on the
@@ -61,7 +59,7 @@ TEST(LuneEvaluation, EmptySeriesAtJ2000GivesTheMeanLongitude) {
 // fmod keeps the sign of the dividend: before J2000 W1 is negative and so is
 // V; the longitude is still brought into [0, 360).
 TEST(LuneEvaluation, LongitudeStaysInRangeFarBeforeAndAfterJ2000) {
-  const double T_625500 = (625500.0 - 2451545.0) * 2.7378507871321012e-05;
+  const double T_625500 = (kav::kFirstDay50 - kav::kJ2000) * kav::kCenturiesPerDay;
   const double times[] = {T_625500, -49.9, -37.31, -10.0, -1.0, -1e-9, 0.0,
                           1e-9,     0.5,   1.0,    10.0,  25.7, 49.99};
   for (bool empty : {true, false}) {

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/constants.h"
 #include "dialogue/series.h"
 #include "ephemeris/Lune.h"
 #include "io/stop.h"
@@ -262,8 +262,7 @@ Polynomial difference(const Polynomial& a, const Polynomial& b, double turn = 0.
 // they agree to three half units of it; l' is also published without a T^4
 // term, 1.5e-7" away from the difference, which its tolerance allows.
 TEST_F(LuneLoader, BuildsPhasePolynomialsFromTheFundamentalArguments) {
-  constexpr double pi = std::numbers::pi;
-  constexpr double to_asec = 648000.0 / pi;  // radians to arc seconds
+  constexpr double to_asec = kav::kArcsecPerRadian;  // radians to arc seconds
   const Polynomial del[4] = {difference(kW1, kEarth, 180.0), difference(kEarth, kPerihelion, 360.0),
                              difference(kW1, kW2), difference(kW1, kW3)};
   const char* const del_name[4] = {"D", "l'", "l", "F"};
@@ -335,7 +334,7 @@ TEST_F(LuneLoader, BuildsPhasePolynomialsFromTheFundamentalArguments) {
   }
   // The distance is a cosine series: a quarter turn more.
   ASSERT_EQ(lunar_series.main_count[2], 2);
-  expect_near(lunar_series.main_phase[2][0][0], pi / 2, 4e-15, routine, "distance, constant term");
+  expect_near(lunar_series.main_phase[2][0][0], kav::kPi / 2, 4e-15, routine, "distance, constant term");
   for (int k = 1; k <= 4; ++k) EXPECT_EQ(lunar_series.main_phase[2][0][k], 0.0);
   expect_near(lunar_series.main_phase[2][1][0] * to_asec, mix_start + 324000.0, mix_tol, routine,
               "distance, 2D - l' + l - 2F, T^0");

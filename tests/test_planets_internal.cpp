@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/constants.h"
 #include "ephemeris/planets.h"
 #include "ephemeris/quick_sincos.h"
 #include "planets_reference.h"
@@ -109,7 +110,7 @@ TEST(PlanetsInternal, KeplerSolveAtTheIterationLimit) {
        -0.9530689099239892, 0.9462172954062879},
       {"11 corrections needed", 0.16755160819145562, k45, h45, true, 0.0, 0.0, 0.0},
       {"circular", 2.5, 0.0, 0.0, false, std::cos(2.5), std::sin(2.5), 1.0},
-      {"circular, lambda beyond 2pi", 2.5 + 6.283185307179586, 0.0, 0.0, false, std::cos(2.5),
+      {"circular, lambda beyond 2pi", 2.5 + kav::kTwoPi, 0.0, 0.0, false, std::cos(2.5),
        std::sin(2.5), 1.0},
   };
   for (const Case& c : cases) {

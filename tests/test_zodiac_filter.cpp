@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "common/constants.h"
 #include "generate/motion_measure.h"
 #include "zodiac/day_filter.h"
 #include "zodiac/verdict.h"
@@ -16,7 +17,7 @@ namespace {
 using zodiac::kBoundSpanDays;
 using zodiac::kBoundSpans;
 
-constexpr double kDeg = 0.017453292519943295;
+using kav::kDegToRad;
 constexpr double kSameCost[kav::kSlots] = {1, 1, 1, 1, 1, 1, 1};
 
 // Largest forward and backward displacement within k days, by trying every
@@ -67,8 +68,8 @@ TEST(MotionMeasure, SteadyMotionAcrossTheTurnNeverMovesBack) {
 zodiac::DayFilter one_body_filter(int slot, double lower, double upper, double back) {
   zodiac::Prepared p;
   for (int s = 0; s < kav::kSlots; ++s) p.lower_rad[s] = p.upper_rad[s] = 1.0;
-  p.lower_rad[slot - 1] = lower * kDeg;
-  p.upper_rad[slot - 1] = upper * kDeg;
+  p.lower_rad[slot - 1] = lower * kDegToRad;
+  p.upper_rad[slot - 1] = upper * kDegToRad;
   zodiac::MotionBound bounds[kav::kSlots];
   for (auto& b : bounds)
     for (int i = 0; i < kBoundSpans; ++i) {
@@ -105,11 +106,11 @@ TEST(DayFilter, PassesOverTheDaysTheBodyCannotReach) {
   for (const Case& c : cases) {
     zodiac::DayFilter f = one_body_filter(kav::MARS, 100.0, 120.0, c.back);
     ASSERT_EQ(f.count, 1);
-    EXPECT_FALSE(zodiac::body_may_fit(f, kav::MARS, 1000.0, c.lon * kDeg)) << c.name;
+    EXPECT_FALSE(zodiac::body_may_fit(f, kav::MARS, 1000.0, c.lon * kDegToRad)) << c.name;
     EXPECT_EQ(zodiac::next_candidate(f), c.next) << c.name;
   }
   zodiac::DayFilter f = one_body_filter(kav::MARS, 100.0, 120.0, 0.0);
-  EXPECT_TRUE(zodiac::body_may_fit(f, kav::MARS, 1000.0, 110.0 * kDeg));
+  EXPECT_TRUE(zodiac::body_may_fit(f, kav::MARS, 1000.0, 110.0 * kDegToRad));
   EXPECT_EQ(zodiac::next_candidate(f), 1000.0);
 }
 
@@ -117,8 +118,8 @@ TEST(DayFilter, ReachLetsADayThatMayFitLaterInTheDayThrough) {
   zodiac::DayFilter f = one_body_filter(kav::MOON, 100.0, 120.0, 0.0);
   const double reach[kav::kSlots] = {0, 0, 0, 0, 0, 0, 13.0};
   zodiac::set_reach(f, reach, 1.0);
-  EXPECT_TRUE(zodiac::body_may_fit(f, kav::MOON, 1000.0, 88.0 * kDeg));   // 12 deg short
-  EXPECT_FALSE(zodiac::body_may_fit(f, kav::MOON, 1000.0, 86.0 * kDeg));  // 14 deg short
+  EXPECT_TRUE(zodiac::body_may_fit(f, kav::MOON, 1000.0, 88.0 * kDegToRad));   // 12 deg short
+  EXPECT_FALSE(zodiac::body_may_fit(f, kav::MOON, 1000.0, 86.0 * kDegToRad));  // 14 deg short
 }
 
 TEST(DayFilter, AnEstimatePassesOverADayOnlyWhenFurtherOutThanItsError) {
@@ -150,7 +151,7 @@ TEST(DayFilter, AnEstimatePassesOverADayOnlyWhenFurtherOutThanItsError) {
     double error[kav::kSlots] = {-1, -1, -1, -1, -1, -1, -1};
     error[kav::MARS - 1] = c.error;
     zodiac::set_estimate_error(f, error, 1.0, kSameCost);
-    EXPECT_EQ(zodiac::estimate_may_fit(f, kav::MARS, 1000.0, c.est * kDeg), c.may_fit) << c.name;
+    EXPECT_EQ(zodiac::estimate_may_fit(f, kav::MARS, 1000.0, c.est * kDegToRad), c.may_fit) << c.name;
     EXPECT_EQ(zodiac::next_candidate(f), c.next) << c.name;
   }
 }
@@ -162,11 +163,11 @@ TEST(DayFilter, ExactLongitudesAreAskedOnlyWhenNoEstimateRulesTheDayOut) {
   int asked = 0;
   auto exact = [&](std::int32_t) {
     ++asked;
-    return 110.0 * kDeg;
+    return 110.0 * kDegToRad;
   };
-  EXPECT_FALSE(zodiac::may_fit(f, 1000.0, [](std::int32_t) { return 50.0 * kDeg; }, exact));
+  EXPECT_FALSE(zodiac::may_fit(f, 1000.0, [](std::int32_t) { return 50.0 * kDegToRad; }, exact));
   EXPECT_EQ(asked, 0);
-  EXPECT_TRUE(zodiac::may_fit(f, 1049.0, [](std::int32_t) { return 99.5 * kDeg; }, exact));
+  EXPECT_TRUE(zodiac::may_fit(f, 1049.0, [](std::int32_t) { return 99.5 * kDegToRad; }, exact));
   EXPECT_EQ(asked, 1);
 }
 
@@ -176,8 +177,8 @@ TEST(DayFilter, ABodyLeftOutRulesNoDayOut) {
   zodiac::set_estimate_error(f, error, 1.0, kSameCost);
   zodiac::leave_out(f, kav::MARS);
   EXPECT_EQ(f.count, 0);
-  EXPECT_TRUE(zodiac::may_fit(f, 1000.0, [](std::int32_t) { return 50.0 * kDeg; },
-                              [](std::int32_t) { return 50.0 * kDeg; }));
+  EXPECT_TRUE(zodiac::may_fit(f, 1000.0, [](std::int32_t) { return 50.0 * kDegToRad; },
+                              [](std::int32_t) { return 50.0 * kDegToRad; }));
   EXPECT_EQ(zodiac::next_candidate(f), 1000.0);
 }
 
