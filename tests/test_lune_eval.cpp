@@ -8,11 +8,14 @@
 #include "common/constants.h"
 #include "ephemeris/Lune.h"
 #include "ephemeris/Lune_internal.h"
+#include "support.h"
 
 namespace {
 
 using ephemeris::lunar_series;
 using ephemeris::moon_longitude;
+using testsupport::expect_near;
+using testsupport::number_text;
 
 void clear_series() { std::memset(&lunar_series, 0, sizeof lunar_series); }
 
@@ -51,7 +54,7 @@ TEST(LuneEvaluation, EmptySeriesAtJ2000GivesTheMeanLongitude) {
   clear_series();
   double lon = -1, lat = -1, dist = -1;
   moon_longitude(0.0, lon, lat, dist);
-  EXPECT_NEAR(lon, 785939.95571 / 3600.0, 1e-11);
+  expect_near(lon, 785939.95571 / 3600.0, 1e-11, "moon_longitude", "empty series at T = 0: W1");
   EXPECT_EQ(lat, 0.0);
   EXPECT_EQ(dist, 0.0);
 }
@@ -88,7 +91,7 @@ TEST(LuneEvaluation, LongitudeStaysInRangeFarBeforeAndAfterJ2000) {
     const long double rem = w1 - 1296000.0L * std::trunc(w1 / 1296000.0L);
     EXPECT_LT(V, 0.0) << "T = " << T;
     EXPECT_GT(V, -1296000.0) << "T = " << T;
-    EXPECT_NEAR(V, static_cast<double>(rem), 1e-3) << "T = " << T;
+    expect_near(V, static_cast<double>(rem), 1e-3, "lunar_series_sum", "W1 at T = " + number_text(T));
   }
 }
 
@@ -122,8 +125,8 @@ TEST(LuneEvaluation, SumsMainProblemAndPowersOfT) {
   for (const Case& cs : cases) {
     double V, U, R;
     ephemeris::internal::lunar_series_sum(cs.T, V, U, R);
-    EXPECT_NEAR(U, cs.want, 1e-13) << "T = " << cs.T;
-    EXPECT_NEAR(R, cs.want, 1e-13) << "T = " << cs.T;
+    expect_near(U, cs.want, 1e-13, "lunar_series_sum", "latitude at T = " + number_text(cs.T));
+    expect_near(R, cs.want, 1e-13, "lunar_series_sum", "distance at T = " + number_text(cs.T));
   }
   // A count below 1 contributes nothing.
   lunar_series.main_count[1] = 0;
@@ -149,7 +152,8 @@ TEST(LuneEvaluation, RotationIsTheIdentityAtJ2000AndKeepsUnitLength) {
   for (double T : {-50.0, -3.3, 0.0, 0.7, 20.0}) {
     double u[3], r;
     ephemeris::internal::lunar_direction_j2000(T, u, r);
-    EXPECT_NEAR(u[0] * u[0] + u[1] * u[1] + u[2] * u[2], 1.0, 4e-16) << "T = " << T;
+    expect_near(u[0] * u[0] + u[1] * u[1] + u[2] * u[2], 1.0, 4e-16, "lunar_direction_j2000",
+                "squared length at T = " + number_text(T));
   }
 }
 

@@ -20,6 +20,7 @@
 namespace {
 
 using kav::kJ2000;
+using testsupport::expect_near;
 using testsupport::half_turn;
 using testsupport::stop_of;
 
@@ -34,11 +35,11 @@ TEST_F(SkyFiles, ApparentPositionsAtJ2000) {
                                      327.9672, 241.5697, 271.8931};
   const sky::DeltaT model;
   const double tt = sky::tt_of_ut(model, kJ2000);
-  EXPECT_NEAR((tt - kJ2000) * 86400.0, 63.8, 0.1);
+  expect_near((tt - kJ2000) * 86400.0, 63.8, 0.1, "tt_of_ut", "Delta T at J2000, seconds");
   sky::SkyPositions p;
   sky::sky_positions(sky::position_request(info_, sky::Observer{}), tt, p);
   for (int b = 0; b < kav::kBodies; ++b)
-    EXPECT_NEAR(p.lon_deg[b], want[b], 0.00006) << kav::kBodyName[b];
+    expect_near(p.lon_deg[b], want[b], 0.00006, "sky_positions", std::string(kav::kBodyName[b]) + " at J2000");
 }
 
 TEST_F(SkyFiles, ReportsWhatWasOpened) {
@@ -64,7 +65,8 @@ TEST_F(SkyFiles, NamesTheFilesOfAnInstant) {
   EXPECT_NE(moon.name.find("/semom06.se1"), std::string::npos) << moon.name;
   EXPECT_LT(planet.first, 1538432.0);
   EXPECT_GT(planet.last, 1538432.0);
-  EXPECT_NEAR(planet.last - planet.first, 600 * 365.25, 60.0);  // a few weeks of overlap
+  expect_near(planet.last - planet.first, 600 * 365.25, 60.0, "files_at",
+              "days of a planet file: 600 years and a few weeks of overlap");
 }
 
 // Geometric geocentric longitudes against ERFA's eraPlan94, an independent
@@ -129,11 +131,12 @@ TEST_F(SkyFiles, GeometricTopocentricAndSpeeds) {
   sky::sky_positions(sky::position_request(info_, apparent), tt, a);
   sky::sky_positions(sky::position_request(info_, geometric), tt, g);
   sky::sky_positions(sky::position_request(info_, topo), tt, t);
-  EXPECT_NEAR(half_turn(g.lon_deg[kav::Sun] - a.lon_deg[kav::Sun]) * 3600.0, 20.5, 0.5);
+  expect_near(half_turn(g.lon_deg[kav::Sun] - a.lon_deg[kav::Sun]) * 3600.0, 20.5, 0.5, "sky_positions",
+              "the Sun's aberration, arc seconds");
   const double parallax = std::fabs(half_turn(t.lon_deg[kav::Moon] - a.lon_deg[kav::Moon]));
   EXPECT_GT(parallax, 0.01);
   EXPECT_LT(parallax, 1.05);
-  EXPECT_NEAR(a.speed_deg_per_day[kav::Sun], 0.985, 0.035);
+  expect_near(a.speed_deg_per_day[kav::Sun], 0.985, 0.035, "sky_positions", "the Sun's speed, degrees a day");
   EXPECT_GT(a.speed_deg_per_day[kav::Moon], 11.5);
   EXPECT_LT(a.speed_deg_per_day[kav::Moon], 15.5);
   for (int b = 0; b < kav::kBodies; ++b) {
@@ -172,8 +175,8 @@ TEST_F(SkyFiles, DeltaTFollowsThePublishedModel) {
   const sky::DeltaT model;
   for (const Case& c : cases) {
     const double ut = calendar::calendar_to_jd(c.year, 1, 1);
-    EXPECT_NEAR(sky::delta_t_seconds(model, ut), c.seconds, c.tolerance)
-        << c.year << " (" << c.source << ")";
+    expect_near(sky::delta_t_seconds(model, ut), c.seconds, c.tolerance, "delta_t_seconds",
+                std::to_string(c.year) + " (" + c.source + ")");
   }
   sky::DeltaT fixed;
   fixed.fixed = true;
@@ -189,7 +192,8 @@ TEST(SkyTime, LocalMeanTimeToUt) {
   EXPECT_DOUBLE_EQ(sky::ut_of_local_time(jd0, 12, 0, -90.0), jd0 + 18.0 / 24.0);
   EXPECT_DOUBLE_EQ(sky::ut_of_local_time(jd0, 0, 0, 0.0), jd0);
   EXPECT_DOUBLE_EQ(sky::ut_of_local_time(jd0, 24, 0, 0.0), jd0 + 1.0);
-  EXPECT_NEAR(sky::ut_of_local_time(jd0, 6, 30, 15.0), jd0 + 5.5 / 24.0, 1e-9);
+  expect_near(sky::ut_of_local_time(jd0, 6, 30, 15.0), jd0 + 5.5 / 24.0, 1e-9, "ut_of_local_time",
+              "06:30 at 15 deg east is 05:30 UT");
 }
 
 TEST_F(SkyFiles, RangeOutsideTheCoverageStopsWithTheCoverage) {

@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "common/constants.h"
 #include "generate/motion_measure.h"
+#include "support.h"
 #include "zodiac/day_filter.h"
 #include "zodiac/verdict.h"
 
@@ -18,6 +20,7 @@ using zodiac::kBoundSpanDays;
 using zodiac::kBoundSpans;
 
 using kav::kDegToRad;
+using testsupport::expect_near;
 constexpr double kSameCost[kav::kSlots] = {1, 1, 1, 1, 1, 1, 1};
 
 // Largest forward and backward displacement within k days, by trying every
@@ -45,8 +48,9 @@ TEST(MotionMeasure, AgreesWithEveryPairOfDays) {
   for (int i = 0; i < kBoundSpans && kBoundSpanDays[i] <= 640; ++i) {
     double fwd, back;
     brute_force(L, kBoundSpanDays[i], fwd, back);
-    EXPECT_NEAR(m.forward[i], fwd, 1e-9) << kBoundSpanDays[i] << " days";
-    EXPECT_NEAR(m.backward[i], back, 1e-9) << kBoundSpanDays[i] << " days";
+    const std::string span = std::to_string(kBoundSpanDays[i]) + " days";
+    expect_near(m.forward[i], fwd, 1e-9, "measure_motion", "forward within " + span);
+    expect_near(m.backward[i], back, 1e-9, "measure_motion", "backward within " + span);
   }
 }
 
@@ -57,7 +61,8 @@ TEST(MotionMeasure, SteadyMotionAcrossTheTurnNeverMovesBack) {
   generate::measure_motion(lon.data(), lon.size(), m);
   for (int i = 0; i < kBoundSpans; ++i) {
     const double k = std::min<double>(kBoundSpanDays[i], 1999);  // spans longer than the days
-    EXPECT_NEAR(m.forward[i], 13.0 * k, 1e-6) << kBoundSpanDays[i];
+    expect_near(m.forward[i], 13.0 * k, 1e-6, "measure_motion",
+                "13 degrees a day, forward within " + std::to_string(kBoundSpanDays[i]) + " days");
     EXPECT_EQ(m.backward[i], 0.0) << kBoundSpanDays[i];
   }
 }
@@ -233,7 +238,7 @@ TEST(Verdict, OrderOfTheBodiesAgainstTheBestPoints) {
   zodiac::SlotDoubles pos;
   for (int s = 0; s < 7; ++s) pos[s] = p.best_deg[s];
   EXPECT_EQ(zodiac::order_verdict(p, pos).ird, 0);
-  EXPECT_NEAR(zodiac::mean_distance(p, pos), 0.0, 1e-12);
+  expect_near(zodiac::mean_distance(p, pos), 0.0, 1e-12, "mean_distance", "every body on its best point");
   // Mars past Jupiter (slots 4 and 5 swapped) by less than the limit, then by
   // more: the same order within the tolerance, then a different one.
   const struct {
