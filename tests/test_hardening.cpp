@@ -497,28 +497,37 @@ std::vector<Case> kavex_cases() {
                                         " BEST POINT FOR SATURN NOT DETERMINED\r\n"
                                         " BEST POINT FOR MOON NOT DETERMINED\r\n  \r\n == CSN ON ECLIPTIC",
                               .ends = kEndOfCalculations}}});
-  // Lines before a marker are passed over whatever they hold; a block with a
-  // word, NUL bytes or a number beyond a double is read again from the next
-  // marker.
-  cases.push_back({.name = "GarbageBetweenAndInsideBlocks",
-                   .input = InputFile::Text,
-                   .input_text = "Comments\n" + std::string("\0\0\x01\xff binary\n", 12) + longest_of('x') +
-                                 "\n#\n11 4 six 7 6 10 11\nstray line\n#\n" + kExLowerLine +
-                                 "9 9 9 9\n#\n0 5 7\n" + std::string("8 \0 11 0\n", 9) + "#\n" +
-                                 kExUpperLine + "#\n1e999 4.1 6.2 7.9 6.4 10.6 11.5\n#\n" + kExBestLine,
-                   .status = 0,
-                   .out_ends = kPlainStop,
-                   .out_lacks = "ATTENTION",
-                   .files = {complete_example}});
-  // A byte-order mark before the first line, as some editors write it, is
-  // passed over: the first marker is seen.
-  cases.push_back({.name = "ByteOrderMarkAtTheStart",
-                   .input = InputFile::Text,
-                   .input_text = "\xEF\xBB\xBF" + kExample,
-                   .status = 0,
-                   .out_ends = kPlainStop,
-                   .out_lacks = "ATTENTION",
-                   .files = {complete_example}});
+  // Texts that read as the example horoscope: the run is a sound one.
+  std::string crlf_text;
+  for (char ch : "Comment\n" + kExample) crlf_text += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  struct ReadsAsExample {
+    std::string name, text;
+    std::string lacks;  // "ATTENTION": no warning may be shown
+  };
+  const ReadsAsExample reads_as_example[] = {
+      // Lines before a marker are passed over whatever they hold; a block
+      // with a word, NUL bytes or a number beyond a double is read again
+      // from the next marker.
+      {"GarbageBetweenAndInsideBlocks",
+       "Comments\n" + std::string("\0\0\x01\xff binary\n", 12) + longest_of('x') +
+           "\n#\n11 4 six 7 6 10 11\nstray line\n#\n" + kExLowerLine + "9 9 9 9\n#\n0 5 7\n" +
+           std::string("8 \0 11 0\n", 9) + "#\n" + kExUpperLine + "#\n1e999 4.1 6.2 7.9 6.4 10.6 11.5\n#\n" +
+           kExBestLine,
+       "ATTENTION"},
+      // A byte-order mark before the first line, as some editors write it,
+      // is passed over: the first marker is seen.
+      {"ByteOrderMarkAtTheStart", "\xEF\xBB\xBF" + kExample, "ATTENTION"},
+      {"CrLfLineEnds", crlf_text, ""},
+      {"NoLineEndAfterTheLastValue", kExample.substr(0, kExample.size() - 1), ""},
+  };
+  for (const ReadsAsExample& r : reads_as_example)
+    cases.push_back({.name = r.name,
+                     .input = InputFile::Text,
+                     .input_text = r.text,
+                     .status = 0,
+                     .out_ends = kPlainStop,
+                     .out_lacks = r.lacks,
+                     .files = {complete_example}});
   // A file without line ends is refused at its first record, before the
   // search: a megabyte of zero bytes, and /dev/zero.
   for (const auto& [name, kind] : std::vector<std::pair<std::string, InputFile>>{
@@ -531,20 +540,6 @@ std::vector<Case> kavex_cases() {
                      .err_starts = too_long("input.txt", 1),
                      .err_equals = too_long("input.txt", 1),
                      .files = {report_empty}});
-  std::string crlf_text;
-  for (char ch : "Comment\n" + kExample) crlf_text += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-  cases.push_back({.name = "CrLfLineEnds",
-                   .input = InputFile::Text,
-                   .input_text = crlf_text,
-                   .status = 0,
-                   .out_ends = kPlainStop,
-                   .files = {complete_example}});
-  cases.push_back({.name = "NoLineEndAfterTheLastValue",
-                   .input = InputFile::Text,
-                   .input_text = kExample.substr(0, kExample.size() - 1),
-                   .status = 0,
-                   .out_ends = kPlainStop,
-                   .files = {complete_example}});
   // The marker is read as text; "0*" is no text value and the read has no
   // error branch.
   cases.push_back({.name = "ZeroRepeatCountBeforeAMarker",
