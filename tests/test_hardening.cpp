@@ -308,7 +308,7 @@ Case series_broken(const Broken& b, const FileCheck& report) {
 
 // The 21 prompts in the order they are asked.
 std::vector<std::string> kavex_prompts() {
-  const char* names[7] = {"Sun ", "Moon", "Saturn", "Jupiter", "Mars", "Venus", "Mercury"};
+  const auto& names = kavex_dialogue::kPromptNames;
   std::vector<std::string> p;
   for (int b = 0; b < 7; ++b) {
     p.push_back(std::string("Enter lower limit for the ") + names[b]);
