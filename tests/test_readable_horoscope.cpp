@@ -16,6 +16,7 @@
 #include "io/stop.h"
 #include "sky/kav_sky_horoscope.h"
 #include "sky/readable_horoscope.h"
+#include "sky_support.h"
 #include "support.h"
 #include "zodiac/check.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 using sky::ReadableHoroscope;
 using sky::StretchKind;
+using testsupport::expect_near;
 
 // The message of the stop that reading `text` raises ("" when it reads).
 std::string failure(const std::string& text) {
@@ -91,8 +93,8 @@ TEST(ReadableHoroscope, ValueForms) {
     ASSERT_EQ(h.readings[kav::Moon].size(), 1u) << c.value;
     const sky::Reading& r = h.readings[kav::Moon][0];
     EXPECT_EQ(r.kind, c.kind) << c.value;
-    EXPECT_NEAR(r.lower, c.lower, 1e-12) << c.value;
-    EXPECT_NEAR(r.upper, c.upper, 1e-12) << c.value;
+    expect_near(r.lower, c.lower, 1e-12, "parse_readable_horoscope", std::string(c.zodiac) + " " + c.value + ": lower");
+    expect_near(r.upper, c.upper, 1e-12, "parse_readable_horoscope", std::string(c.zodiac) + " " + c.value + ": upper");
     EXPECT_EQ(sky::zodiac_name(h.zodiac), c.zodiac);
   }
   // The text as written, without the blanks at its ends.
@@ -329,6 +331,7 @@ TEST(ReadableHoroscope, ScalePreparesAsTheInputLayout) {
 TEST(ReadableHoroscope, StretchesOfDateAndPoints) {
   const ReadableHoroscope h = parse(horoscope("tropical", {"sun = \"Aries\"", "moon = \"Leo 10\"", "mars = \"?\""},
                                               "[best]\nsun = \"Aries 15\"\n"));
+  testsupport::open_sky_files();  // the precession is the library's
   const double tt = calendar::calendar_to_jd(-500, 3, 1);
   swe_set_sid_mode(SE_SIDM_J2000, 0, 0);
   double precession = 0;
@@ -339,11 +342,11 @@ TEST(ReadableHoroscope, StretchesOfDateAndPoints) {
   EXPECT_LT(aries, 36.0);
 
   const sky::J2000Stretch sun = sky::j2000_stretch(h.zodiac, h.readings[kav::Sun][0], tt);
-  EXPECT_NEAR(sun.lower_rad * kav::kRadToDeg, aries, 1e-9);
-  EXPECT_NEAR(sun.upper_rad * kav::kRadToDeg, aries + 30, 1e-9);
+  expect_near(sun.lower_rad * kav::kRadToDeg, aries, 1e-9, "j2000_stretch", "Aries of date at -500: start");
+  expect_near(sun.upper_rad * kav::kRadToDeg, aries + 30, 1e-9, "j2000_stretch", "Aries of date at -500: end");
   zodiac::Prepared p;
   sky::prepare_variant(h, h.variants[0], tt, p);
-  EXPECT_NEAR(p.best_deg[kav::SUN - 1], aries + 15, 1e-9);
+  expect_near(p.best_deg[kav::SUN - 1], aries + 15, 1e-9, "prepare_variant", "best point Aries 15 of date at -500");
   EXPECT_EQ(p.iund[kav::SUN - 1], 0);
   EXPECT_EQ(p.iund[kav::MOON - 1], 1);
   EXPECT_EQ(p.lower_rad[kav::SUN - 1], sun.lower_rad);
