@@ -254,10 +254,12 @@ void read_zodiac(const Source& src, const toml::table& top, Zodiac& z) {
   } fields[] = {{"offset_deg", &z.user_offset_deg, 360.0},
                 {"at_year", &z.user_at_year, 20000.0},
                 {"rate_deg_per_year", &z.user_rate_deg_per_year, 1.0}};
-  for (auto&& [k, v] : *t)
-    if (std::none_of(std::begin(fields), std::end(fields), [&](const Field& f) { return k.str() == f.name; }))
+  for (auto&& [k, v] : *t) {
+    const toml::key& key = k;  // a structured binding cannot be captured by every compiler
+    if (std::none_of(std::begin(fields), std::end(fields), [&](const Field& f) { return key.str() == f.name; }))
       src.fail(line_of(k), fmt::format("zodiac_user.{}", k.str()),
                "unknown key: expected offset_deg, at_year, rate_deg_per_year");
+  }
   for (const Field& f : fields) {
     const toml::node* v = t->get(f.name);
     const std::string key = fmt::format("zodiac_user.{}", f.name);
