@@ -59,6 +59,12 @@ std::string horoscope(const std::string& zodiac, const std::vector<std::string>&
   return t + tail;
 }
 
+// A tropical horoscope of "?" bodies with one [[either]] table of these
+// bodies and readings (TOML list items).
+std::string either(const std::string& bodies, const std::string& readings) {
+  return horoscope("tropical", {}, "[[either]]\nbodies = [" + bodies + "]\nreadings = [" + readings + "]\n");
+}
+
 TEST(ReadableHoroscope, ValueForms) {
   struct Case {
     const char* zodiac;
@@ -171,16 +177,11 @@ TEST(ReadableHoroscope, BadInputIsOneLine) {
       {horoscope("tropical", {"moon = [\"Leo\", 5]", "mars = [\"Leo\", [1]]"}), "h.toml: line 7: stretch.mars: a list where"},
       {horoscope("tropical", {}, "[best]\nsun = \"Leo\"\n"), "h.toml: line 11: best.sun: \"Leo\" is a stretch"},
       {horoscope("tropical", {}, "[best]\nsun = \"310-320\"\n"), "h.toml: line 11: best.sun: \"310-320\" is a stretch"},
-      {horoscope("tropical", {}, "[[either]]\nbodies = [\"mars\", \"saturn\"]\nreadings = [\"Leo\", \"Virgo\"]\n"),
-       "h.toml: line 11: either.bodies: mars is given twice: in stretch.mars (line 7)"},
-      {horoscope("tropical", {}, "[[either]]\nbodies = [\"mars\", \"mars\"]\nreadings = [\"Leo\", \"Virgo\"]\n"),
-       "h.toml: line 11: either.bodies: mars is given twice"},
-      {horoscope("tropical", {}, "[[either]]\nbodies = [\"pluto\", \"sun\"]\nreadings = [\"Leo\", \"Virgo\"]\n"),
-       "h.toml: line 11: either.bodies: unknown body"},
-      {horoscope("tropical", {}, "[[either]]\nbodies = [\"mars\"]\nreadings = [\"Leo\"]\n"),
-       "h.toml: line 11: either.bodies: expected a list of two bodies or more"},
-      {horoscope("tropical", {}, "[[either]]\nbodies = [\"mars\", \"sun\"]\nreadings = [\"Leo\"]\n"),
-       "h.toml: line 12: either.readings: expected a list of 2 readings"},
+      {either(R"("mars", "saturn")", R"("Leo", "Virgo")"), "h.toml: line 11: either.bodies: mars is given twice: in stretch.mars (line 7)"},
+      {either(R"("mars", "mars")", R"("Leo", "Virgo")"), "h.toml: line 11: either.bodies: mars is given twice"},
+      {either(R"("pluto", "sun")", R"("Leo", "Virgo")"), "h.toml: line 11: either.bodies: unknown body"},
+      {either(R"("mars")", R"("Leo")"), "h.toml: line 11: either.bodies: expected a list of two bodies or more"},
+      {either(R"("mars", "sun")", R"("Leo")"), "h.toml: line 12: either.readings: expected a list of 2 readings"},
       {horoscope("tropical", {}, "[[either]]\nbody = [\"mars\", \"sun\"]\n"),
        "h.toml: line 11: either.body: unknown key: expected bodies and readings"},
       {horoscope("tropical", {}, "[either]\nbodies = [\"mars\", \"sun\"]\n"), "h.toml: line 10: either: expected [[either]]"},
