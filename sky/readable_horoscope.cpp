@@ -1,4 +1,5 @@
 #include "sky/readable_horoscope.h"
+#include "sky/toml_guard.h"
 
 #include <fmt/core.h>
 #include <toml++/toml.h>
@@ -477,6 +478,7 @@ void parse_readable_horoscope(std::string_view text, std::string_view name, Read
   h = ReadableHoroscope{};
   const Source src{name};
   toml::table top;
+  require_ascii_outside_strings(text, name);
   try {
     top = toml::parse(text, name);
   } catch (const toml::parse_error& e) {

@@ -123,6 +123,10 @@ TEST(ReadableHoroscope, TitleZodiacAndBestPoints) {
   EXPECT_FALSE(h.best[kav::Venus].given);
   ASSERT_EQ(h.variants.size(), 1u);
   EXPECT_EQ(h.variants[0].label, "");
+  // Letters outside ASCII in strings and comments are text as any other.
+  const ReadableHoroscope greek =
+      parse("title = 'Ptol\xC3\xA9m\xC3\xA9e, \xCF\x81'  # \xC3\xA9\n" + horoscope("lahiri", {}));
+  EXPECT_EQ(greek.title, "Ptol\xC3\xA9m\xC3\xA9e, \xCF\x81");
 
   // The default zodiac is the scale; a user's zodiac takes its parameters.
   EXPECT_EQ(sky::zodiac_name(parse(horoscope("scale", {}).substr(17)).zodiac), "scale");
@@ -197,6 +201,11 @@ TEST(ReadableHoroscope, BadInputIsOneLine) {
       {horoscope("user", {}, user_tail + "year = 1\n"), "h.toml: line 14: zodiac_user.year: unknown key"},
       {horoscope("tropical", {}, "[best]\nsun = \"Leo 31\"\n"), "h.toml: line 11: best.sun: 31 is outside 0-30"},
       {"stretch = 3\n", "h.toml: line 1: stretch: expected a table [stretch]"},
+      // Letters outside ASCII stand in strings and comments only (the TOML
+      // reader of Debian met some of them with undefined behaviour).
+      {"\xCF\x81" "fBr", "h.toml: line 1, column 1: TOML syntax error: a character outside ASCII"},
+      {horoscope("tropical", {"moon = Lé"}), "h.toml: line 4, column 9: TOML syntax error: a character outside"},
+      {"title = \"\"\"\n\xC3\xA9\"\"\"\n", "h.toml: line 2, column 1: TOML syntax error: a character outside"},
   };
   for (const Case& c : cases) {
     const std::string got = failure(c.text);
