@@ -125,8 +125,8 @@ TEST(ReadableHoroscope, TitleZodiacAndBestPoints) {
   EXPECT_EQ(h.variants[0].label, "");
   // Letters outside ASCII in strings and comments are text as any other.
   const ReadableHoroscope greek =
-      parse("title = 'Ptol\xC3\xA9m\xC3\xA9e, \xCF\x81'  # \xC3\xA9\n" + horoscope("lahiri", {}));
-  EXPECT_EQ(greek.title, "Ptol\xC3\xA9m\xC3\xA9e, \xCF\x81");
+      parse("title = 'Ptol\xC3\xA9m\xC3\xA9" "e, \xCF\x81'  # \xC3\xA9\n" + horoscope("lahiri", {}));
+  EXPECT_EQ(greek.title, "Ptol\xC3\xA9m\xC3\xA9" "e, \xCF\x81");
 
   // The default zodiac is the scale; a user's zodiac takes its parameters.
   EXPECT_EQ(sky::zodiac_name(parse(horoscope("scale", {}).substr(17)).zodiac), "scale");
