@@ -1,7 +1,7 @@
 // The lunar series loader: the input is SERIES85.
 //
-// dialogue::load_lunar_series reads SERIES85 from the working directory, so each run
-// writes the input there and loads it with level 3 (what both programs pass).
+// Each run writes the input to a file and reads it with level 3 (what the
+// programs pass).
 // The load runs under the programs' floating-point traps. After a load that
 // succeeds, the counts must lie within the capacities and
 // every stored number must be finite, and the Moon is computed at a few times
@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogue/series.h"
 #include "ephemeris/Lune.h"
 #include "fuzz_support.h"
 #include "io/stop.h"
@@ -50,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool loaded = false;
   try {
     const fuzzsupport::FpTraps traps;
-    dialogue::load_lunar_series(3);
+    ephemeris::open_lunar_series("SERIES85");
+    ephemeris::read_lunar_series(3);
     loaded = true;
   } catch (const io::Stop&) {
     // A damaged file ends with the run-time error report.

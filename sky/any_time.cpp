@@ -55,6 +55,7 @@ struct Scan {
   // circles, and bodies settled inside for the day) hold.
   void evaluate(int minute, Sample& s) {
     const double tt = tt_of_ut(*delta_t, day_start + minute / 1440.0);
+    const double offset = frame_offset_deg(*zodiac, tt);
     ++evaluations;
     s.minute = minute;
     s.all = true;
@@ -62,7 +63,7 @@ struct Scan {
       s.inside[b] = true;
       if (!tested[b]) continue;
       const int slot = kav::kSlotOfBody[b] - 1;
-      double a = zodiac_longitude(*zodiac, *request, tt, b) * kav::kDegToRad;
+      double a = zodiac_longitude(*request, tt, b, offset) * kav::kDegToRad;
       double lower = p->lower_rad[slot], upper = p->upper_rad[slot];
       s.lon[b] = a;
       s.inside[b] = zodiac::arc_contains(a, lower, upper, tolerance) != 0;

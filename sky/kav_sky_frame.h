@@ -13,12 +13,14 @@ namespace kavsky {
 // minus zodiac longitude of a point of the ecliptic of date) interpolated
 // linearly between the library's values at whole multiples of kNodeDays of
 // TT. An instant gets the same value whatever was asked before, so that the
-// day filter and the judgement of a date agree to the bit; the shift is
-// smooth (precession), within 1e-6 degrees of the library's (the test
-// SkyZodiacs checks it). 0 for the fixed frames.
+// day filter and the judgement of a date agree to the bit. The shift is the
+// precession in longitude, plus a constant or a linear term: its rate changes
+// by 2 arc seconds a century per century, so that between nodes 8192 days
+// apart it departs from a straight line by 4e-6 degrees at most (the test
+// SkyZodiacs checks 1e-5). 0 for the fixed frames.
 class FrameShift {
  public:
-  static constexpr double kNodeDays = 1024.0;
+  static constexpr double kNodeDays = 8192.0;
   explicit FrameShift(const sky::Zodiac& z) : zodiac_(z), of_date_(sky::of_date(z)) {}
   double deg(double jd_tt);
   bool of_date() const { return of_date_; }
@@ -39,8 +41,8 @@ inline double classic_frame_deg(FrameShift& shift, double j2000_deg, double day)
 }
 
 // Sky longitudes in the zodiac's frame, degrees [0, 360): the seven, or one
-// body (kav::Body).
+// body (kav::Body) with the frame's offset at jd_tt (sky::frame_offset_deg).
 void sky_frame_positions(const Context& c, double jd_tt, sky::SkyPositions& out);
-double sky_frame_longitude(const Context& c, double jd_tt, int body);
+double sky_frame_longitude(const Context& c, double jd_tt, int body, double offset_deg);
 
 }  // namespace kavsky

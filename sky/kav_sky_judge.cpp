@@ -42,9 +42,11 @@ double FrameShift::deg(double jd_tt) {
   if (!of_date_) return 0.0;
   const double node = std::floor(jd_tt / kNodeDays) * kNodeDays;
   if (node != node_) {
-    node_ = node;
-    at_node_ = sky::shift_to_j2000_deg(zodiac_, node);
+    // The next node's value is this one's when the dates move on by one
+    // (the same computation, so the same bits).
+    at_node_ = node == node_ + kNodeDays ? at_next_ : sky::shift_to_j2000_deg(zodiac_, node);
     at_next_ = sky::shift_to_j2000_deg(zodiac_, node + kNodeDays);
+    node_ = node;
   }
   return at_node_ + std::remainder(at_next_ - at_node_, 360.0) * ((jd_tt - node) / kNodeDays);
 }
@@ -53,8 +55,8 @@ void sky_frame_positions(const Context& c, double jd_tt, sky::SkyPositions& out)
   sky::zodiac_positions(c.zodiac, c.frame_request, jd_tt, out);
 }
 
-double sky_frame_longitude(const Context& c, double jd_tt, int body) {
-  return sky::zodiac_longitude(c.zodiac, c.frame_request, jd_tt, body);
+double sky_frame_longitude(const Context& c, double jd_tt, int body, double offset_deg) {
+  return sky::zodiac_longitude(c.frame_request, jd_tt, body, offset_deg);
 }
 
 void set_frame(Context& c) { c.frame_request = sky::zodiac_request(c.zodiac, c.request); }

@@ -32,8 +32,8 @@ double less_shift(double rad, double shift_deg) {
 // estimates and the exact longitudes, each computed at most once, in the
 // zodiac's frame (radians). exact_of(slot) gives an exact longitude.
 struct DateLongitudes {
-  explicit DateLongitudes(const Context& c) : shift(c.zodiac) {}
-  FrameShift shift;
+  explicit DateLongitudes(FrameShift& shift) : shift(shift) {}
+  FrameShift& shift;
   ephemeris::GeocentricDay g;  // the estimates, at the instant's TT (or the day number)
   double estimate_rad[kav::kSlots], exact_rad[kav::kSlots];
 
@@ -61,10 +61,11 @@ struct DateLongitudes {
 // The sky's: estimates at the instant's TT, Delta T interpolated (sky/sky_estimate.h);
 // the library's longitudes at its own TT.
 struct SkyDate : DateLongitudes {
-  explicit SkyDate(const Context& c) : DateLongitudes(c), c(c), clock(c.delta_t) {}
+  SkyDate(const Context& c, FrameShift& shift) : DateLongitudes(shift), c(c), clock(c.delta_t) {}
   const Context& c;
   sky::EstimateClock clock;
   double day = 0, ut = 0, tt = 0;  // tt: the library's own, 0 until asked for
+  double offset = 0;               // the frame's offset at tt (sky::frame_offset_deg)
 
   void begin(double d) {
     day = d;
@@ -74,8 +75,11 @@ struct SkyDate : DateLongitudes {
   }
   double exact(std::int32_t slot) {
     return DateLongitudes::exact(slot, [&](std::int32_t s) {
-      if (tt == 0) tt = sky::tt_of_ut(c.delta_t, ut);
-      return sky_frame_longitude(c, tt, kav::kBodyOfSlot[s - 1]) * kav::kDegToRad;
+      if (tt == 0) {
+        tt = sky::tt_of_ut(c.delta_t, ut);
+        offset = sky::frame_offset_deg(c.zodiac, tt);
+      }
+      return sky_frame_longitude(c, tt, kav::kBodyOfSlot[s - 1], offset) * kav::kDegToRad;
     });
   }
 };
@@ -210,8 +214,9 @@ void filtered_days(const Context& c, Sink& sink, double first_day, double last_d
     if (c.sky) sky_f[v].start(c, v, first_day, last_day, drift);
     if (c.classic) classic_f[v].start(c, v, first_day, last_day, drift);
   }
-  SkyDate sky_date(c);
-  ClassicDate classic_date(c);
+  FrameShift shift(c.zodiac);  // the shift of a zodiac of date, for both theories' estimates
+  SkyDate sky_date(c, shift);
+  ClassicDate classic_date(shift);
   sky::CenturyErrors errors;
   const bool moon_estimate = c.sky_estimates && sky::moon_estimate_applies();
   DateJudge judge(c);

@@ -1,4 +1,5 @@
 #include "sky/readable_horoscope.h"
+#include "sky/toml_guard.h"
 
 #include <fmt/core.h>
 #include <toml++/toml.h>
@@ -15,7 +16,6 @@
 
 #include "common/constants.h"
 #include "io/stop.h"
-#include "sky/toml_text.h"
 #include "zodiac/angle-csn.h"
 
 namespace sky {
@@ -256,9 +256,9 @@ void read_zodiac(const Source& src, const toml::table& top, Zodiac& z) {
                 {"at_year", &z.user_at_year, 20000.0},
                 {"rate_deg_per_year", &z.user_rate_deg_per_year, 1.0}};
   for (auto&& [k, v] : *t) {
-    const std::string_view key = k.str();  // a structured binding is not captured by every compiler
-    if (std::none_of(std::begin(fields), std::end(fields), [&](const Field& f) { return key == f.name; }))
-      src.fail(line_of(k), fmt::format("zodiac_user.{}", key),
+    const toml::key& key = k;  // a structured binding cannot be captured by every compiler
+    if (std::none_of(std::begin(fields), std::end(fields), [&](const Field& f) { return key.str() == f.name; }))
+      src.fail(line_of(k), fmt::format("zodiac_user.{}", k.str()),
                "unknown key: expected offset_deg, at_year, rate_deg_per_year");
   }
   for (const Field& f : fields) {
@@ -477,8 +477,8 @@ void make_variants(const Source& src, ReadableHoroscope& h, const std::vector<Ei
 void parse_readable_horoscope(std::string_view text, std::string_view name, ReadableHoroscope& h) {
   h = ReadableHoroscope{};
   const Source src{name};
-  require_toml_ascii(text, name);
   toml::table top;
+  require_ascii_outside_strings(text, name);
   try {
     top = toml::parse(text, name);
   } catch (const toml::parse_error& e) {

@@ -191,30 +191,35 @@ PositionRequest zodiac_request(const Zodiac& z, const PositionRequest& j2000) {
   PositionRequest r = j2000;
   if (!of_date(z)) return r;
   r.flags = (r.flags & ~SEFLG_J2000) | SEFLG_NONUT;
-  if (z.kind == ZodiacKind::Sidereal) r.flags |= SEFLG_SIDEREAL;
   return r;
+}
+
+double frame_offset_deg(const Zodiac& z, double jd_tt) {
+  switch (z.kind) {
+    case ZodiacKind::Sidereal: return ayanamsa_deg(z.sid_mode, jd_tt);
+    case ZodiacKind::User: return user_offset_deg(z, jd_tt);
+    default: return 0.0;
+  }
 }
 
 void zodiac_positions(const Zodiac& z, const PositionRequest& request, double jd_tt,
                       SkyPositions& out) {
-  if (z.kind == ZodiacKind::Sidereal) swe_set_sid_mode(z.sid_mode, 0, 0);
   sky_positions(request, jd_tt, out);
-  if (z.kind != ZodiacKind::User) return;
-  const double offset = user_offset_deg(z, jd_tt);
+  if (z.kind != ZodiacKind::Sidereal && z.kind != ZodiacKind::User) return;
+  const double offset = frame_offset_deg(z, jd_tt);
   for (double& lon : out.lon_deg) lon = turn(lon - offset);
-  if (request.flags & SEFLG_SPEED)
+  if (z.kind == ZodiacKind::User && (request.flags & SEFLG_SPEED))
     for (double& v : out.speed_deg_per_day) v -= z.user_rate_deg_per_year / kJulianYear;
 }
 
-double zodiac_longitude(const Zodiac& z, const PositionRequest& request, double jd_tt, int body) {
-  if (z.kind == ZodiacKind::Sidereal) swe_set_sid_mode(z.sid_mode, 0, 0);
+double zodiac_longitude(const PositionRequest& request, double jd_tt, int body, double offset_deg) {
   const double lon = sky_longitude(request, jd_tt, body);
-  return z.kind == ZodiacKind::User ? turn(lon - user_offset_deg(z, jd_tt)) : lon;
+  return offset_deg == 0.0 ? lon : turn(lon - offset_deg);
 }
 
 double shift_rate_bound_deg_per_day(const Zodiac& z, double first_tt, double last_tt) {
   if (!of_date(z)) return 0.0;
-  constexpr double kStep = 10 * kJulianYear;
+  constexpr double kStep = 100 * kJulianYear;
   double largest = 0;
   double t = first_tt, before = shift_to_j2000_deg(z, t);
   while (t < last_tt) {

@@ -115,26 +115,32 @@ double value_of_frame_deg(const Zodiac& z, double frame_deg);
 // ---- positions in the zodiac's frame ----
 
 // The request of `j2000` (position_request) turned to the zodiac's frame:
-// for the tropical and user zodiacs the mean equinox and ecliptic of date
-// without nutation, for a sidereal mode the same with SEFLG_SIDEREAL; the
-// scale and j2000 keep the J2000 frame. Place, apparent or geometric and
-// speeds as in `j2000`.
+// for the zodiacs of date the mean equinox and ecliptic of date without
+// nutation (the tropical frame, from which a sidereal or user zodiac's
+// offset is then taken); the scale and j2000 keep the J2000 frame. Place,
+// apparent or geometric and speeds as in `j2000`.
 PositionRequest zodiac_request(const Zodiac& z, const PositionRequest& j2000);
 
+// What to take from the positions of zodiac_request to have them in the
+// zodiac's frame at jd_tt, degrees: the library's ayanamsa of the sidereal
+// mode (as the library's own sidereal positions take it, without nutation:
+// the same longitudes to 1e-13 degrees, for one ayanamsa an instant instead
+// of one a body), the linear offset of a user's zodiac, else 0.
+double frame_offset_deg(const Zodiac& z, double jd_tt);
+
 // Longitudes (degrees of the zodiac's frame, [0, 360)) of the seven bodies
-// at jd_tt, with a request from zodiac_request: sets the library's sidereal
-// mode for a sidereal zodiac, subtracts the linear offset for a user's.
-// Raises like sky_positions.
+// at jd_tt, with a request from zodiac_request. Raises like sky_positions.
 void zodiac_positions(const Zodiac& z, const PositionRequest& request, double jd_tt,
                       SkyPositions& out);
-// The same for one body (kav::Body): the value zodiac_positions gives it.
-double zodiac_longitude(const Zodiac& z, const PositionRequest& request, double jd_tt, int body);
+// The same for one body (kav::Body), with the offset of frame_offset_deg at
+// jd_tt given: the value zodiac_positions gives it.
+double zodiac_longitude(const PositionRequest& request, double jd_tt, int body, double offset_deg);
 
 // ---- bounds for a day filter ----
 
 // Largest |d shift / dt| over first_tt .. last_tt, degrees per day, with
-// room: the library's offsets differenced every 10 years (the shift is
-// smooth: its rate changes by under 1e-4 of itself within 10 years), plus 2 %
+// room: the library's offsets differenced every 100 years (the shift is
+// smooth: its rate changes by under 1e-3 of itself within 100 years), plus 2 %
 // and 1e-9 deg/day. 0 for the fixed zodiacs. About 4e-5 for the tropical,
 // under 1e-8 for the library's sidereal modes.
 double shift_rate_bound_deg_per_day(const Zodiac& z, double first_tt, double last_tt);

@@ -1,8 +1,8 @@
 // Positions of the bodies on a day, computed without the project's
 // ephemerides: the Sun and the planets from ERFA's eraPlan94 (the committed
 // table tests/data/planets_erfa.txt), the Moon given by the caller from an
-// independent evaluation of the lunar series. Also the constellation scale
-// by plain interpolation in its boundary table, and F5.1 text by snprintf.
+// independent evaluation of the lunar series; F5.1 text by snprintf, and
+// horoscopes around positions on the independent scale (independent_scale.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,29 +14,11 @@
 #include <sstream>
 #include <string>
 
+#include "common/constants.h"
+#include "independent_scale.h"
+#include "support.h"
+
 namespace testsupport {
-
-// Start of each constellation in degrees: whole degrees plus 1.5555556f.
-inline double boundary(int k) {
-  static const int whole[12] = {30, 55, 91, 117, 136, 171, 214, 238, 265, 295, 325, 348};
-  return whole[k] + static_cast<double>(1.5555556f);
-}
-
-// Scale value of a longitude in degrees, by interpolation in the table.
-inline double scale_of(double lon) {
-  if (lon < boundary(0)) lon += 360;
-  for (int k = 0; k < 11; ++k)
-    if (lon < boundary(k + 1)) return k + (lon - boundary(k)) / (boundary(k + 1) - boundary(k));
-  return 11 + (lon - boundary(11)) / (boundary(0) + 360 - boundary(11));
-}
-
-// Longitude in degrees of a scale value (any real; taken modulo 12).
-inline double longitude_of(double s) {
-  s = std::fmod(std::fmod(s, 12.0) + 12, 12.0);
-  const int k = static_cast<int>(s);
-  const double next = k == 11 ? boundary(0) + 360 : boundary(k + 1);
-  return std::fmod(boundary(k) + (next - boundary(k)) * (s - k), 360.0);
-}
 
 // Geocentric longitudes (degrees) in report order SUN MOON SATURN JUPITER
 // MARS VENUS MERCURY on a day of the ERFA table; the Moon as given.
@@ -56,12 +38,11 @@ inline std::array<double, 7> independent_positions(double day, double moon_deg) 
     ++found;
   }
   EXPECT_EQ(found, 8) << "day " << day << " not in the ERFA table";
-  constexpr double kDeg = 180 / 3.141592653589793;
   auto geo = [&](int p) {
-    const double l = std::atan2(y[p] - y[3], x[p] - x[3]) * kDeg;
+    const double l = std::atan2(y[p] - y[3], x[p] - x[3]) * kav::kRadToDeg;
     return l < 0 ? l + 360 : l;
   };
-  double sun = std::atan2(-y[3], -x[3]) * kDeg;
+  double sun = std::atan2(-y[3], -x[3]) * kav::kRadToDeg;
   if (sun < 0) sun += 360;
   return {sun, moon_deg, geo(6), geo(5), geo(4), geo(2), geo(1)};
 }
@@ -86,12 +67,6 @@ inline std::string row(const std::array<double, 7>& v) {
   std::string s;
   for (int k = 0; k < 7; ++k) s += gaps[k] + f51(v[k]);
   return s;
-}
-
-inline std::string number_text(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.17g", v);
-  return b;
 }
 
 // input.txt of a horoscope around positions p, `half` scale units either side.

@@ -9,6 +9,7 @@
 
 #include "calendar/date.h"
 #include "sky/sky_ephemeris.h"
+#include "sky_support.h"
 #include "support.h"
 #include "zodiac/csn.h"
 
@@ -69,16 +70,11 @@ inline const std::vector<std::string>* row_of(const std::vector<std::vector<std:
   return nullptr;
 }
 
-// Opens the installed ephemeris files once for the process (tests that build
-// horoscopes from positions) and sets the observer: geocentric, or
-// topocentric at (lon, lat) when lat is given.
+// Opens the installed ephemeris files (tests that build horoscopes from
+// positions) and sets the observer: geocentric, or topocentric at (lon, lat)
+// when lat is given.
 inline sky::PositionRequest open_sky(double lon = 0, const double* lat = nullptr) {
-  static sky::EphemerisInfo info;
-  static bool open = false;
-  if (!open) {
-    sky::open_ephemeris(sky::EphemerisChoice{}, info);
-    open = true;
-  }
+  const sky::EphemerisInfo& info = testsupport::open_sky_files();
   sky::Observer o;
   if (lat) {
     o.topocentric = true;

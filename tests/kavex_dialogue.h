@@ -29,6 +29,10 @@ inline const char* const kIntroduction =
     "      9-CAPRICORN-10-AQUARIUS-11-PISCES-12=0\n"
     "============================================ \n";
 
+// The bodies as the prompts name them, in the order asked (the Sun's name
+// has a blank after it).
+inline const char* const kPromptNames[7] = {"Sun ", "Moon", "Saturn", "Jupiter", "Mars", "Venus", "Mercury"};
+
 inline std::string body_dialogue(const char* name, const char* best_prompt, const char* banner) {
   std::string s = "        \n";
   s += std::string("Enter lower limit for the ") + name + "\n";

@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "independent_scale.h"
 #include "support.h"
 
 namespace scantest {
 
 namespace fs = std::filesystem;
 
+using testsupport::blanks;
 using testsupport::kScan;
 
 // ---- the program in a folder of its own ----------------------------------------
@@ -105,25 +107,14 @@ inline const Day& reference_day(double jd) {
   return it->second;
 }
 
-// ---- the scale, written out from its boundary table ----------------------------
+// ---- the scale (independent_scale.h) -------------------------------------------
 
-// Start of constellation k in degrees: whole degrees plus the single-precision
-// offset 1.5555556 widened to double.
-inline double boundary(int k) {
-  static const int whole[12] = {30, 55, 91, 117, 136, 171, 214, 238, 265, 295, 325, 348};
-  return whole[k] + static_cast<double>(1.5555556f);
-}
+using testsupport::boundary;
+using testsupport::scale_of;
 
 // A longitude as the degree row shows it: below the start of ARIES it is
 // counted on into the next turn.
 inline double shown_degrees(double lon) { return lon < boundary(0) ? lon + 360 : lon; }
-
-// Scale value of a longitude already brought to [boundary(0), boundary(0) + 360).
-inline double scale_of(double lon) {
-  for (int k = 0; k < 11; ++k)
-    if (lon < boundary(k + 1)) return k + (lon - boundary(k)) / (boundary(k + 1) - boundary(k));
-  return 11 + (lon - boundary(11)) / (boundary(0) + 360 - boundary(11));
-}
 
 // ---- the text of the lines -------------------------------------------------------
 
@@ -139,8 +130,6 @@ inline std::string f_field(double v, int w, int d) {
   if (static_cast<int>(s.size()) > w) return std::string(w, '*');
   return std::string(w - s.size(), ' ') + s;
 }
-
-inline std::string blanks(int n) { return std::string(n, ' '); }
 
 // A row of eight fields with the column gaps of the table, then the unit.
 inline std::string row_line(const double (&v)[8], int decimals, const char* unit) {

@@ -1,7 +1,8 @@
 // What the tests share: temporary folders, whole-file reads and writes, record
-// splitting, a console bound to files, the one way a built program is run as a
-// process (on pipes or on a pseudo-terminal), the real SERIES85 placed in a
-// folder, and a tolerance comparison that names routine, case, wanted and got.
+// splitting and joining, a console bound to files, the one way a built program
+// is run as a process (on pipes or on a pseudo-terminal), the real SERIES85
+// placed in a folder, and a tolerance comparison that names routine, case,
+// wanted and got.
 #pragma once
 
 #include <fcntl.h>
@@ -92,6 +93,16 @@ inline std::vector<std::string> crlf_records(const std::string& bytes) {
     at = lf + 1;
   }
   return recs;
+}
+
+// n blanks.
+inline std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+// The bytes of a file whose records are `records`, each ended with CR LF.
+inline std::string crlf(const std::vector<std::string>& records) {
+  std::string s;
+  for (const std::string& r : records) s += r + "\r\n";
+  return s;
 }
 
 // ---- folders --------------------------------------------------------------------
@@ -467,6 +478,13 @@ io::Stop stop_of(F&& f, const std::source_location& at = std::source_location::c
 // ---- numbers --------------------------------------------------------------------
 
 inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A double with all its digits (%.17g): reads back as the same double.
+inline std::string number_text(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.17g", v);
+  return b;
+}
 
 // A value against an independent one within `tolerance`: a failure names the
 // routine, the case, what was wanted and what came, with all their digits.

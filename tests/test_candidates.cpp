@@ -15,11 +15,15 @@
 #include "calendar/date.h"
 #include "sky/candidates.h"
 #include "sky/readable_horoscope.h"
+#include "support.h"
 
 namespace {
 
 using sky::Candidate;
 using sky::DateFit;
+
+using testsupport::expect_near;
+using testsupport::number_text;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -58,8 +62,9 @@ TEST(Candidates, NeededToleranceOfABody) {
     const double widths[] = {0.0, 10.0, 120.0, 350.0};
     const double upper = std::fmod(lower + widths[shape(gen)], 360.0);
     const double lon = deg(gen);
-    EXPECT_NEAR(sky::body_needed_deg(lower, upper, lon), brute_needed({{lower, upper, lon}}), 0.0011)
-        << lower << " " << upper << " " << lon;
+    expect_near(sky::body_needed_deg(lower, upper, lon), brute_needed({{lower, upper, lon}}), 0.0011,
+                "body_needed_deg",
+                "stretch " + number_text(lower) + " to " + number_text(upper) + ", body at " + number_text(lon));
   }
   // By hand: 10 outside the end, 5 inside the nearer end, on a point.
   EXPECT_DOUBLE_EQ(sky::body_needed_deg(300, 330, 340), 10.0);
@@ -83,10 +88,12 @@ TEST(Candidates, NeededToleranceOfAVariant) {
                                                      {30, 60, 62},      {300, 330, 301},    {285, 285, 285.5}};
   std::vector<std::array<double, 3>> gemini = taurus;
   gemini[3] = {60, 90, 62};
-  EXPECT_NEAR(sky::needed_tolerance_deg(h, h.variants[0], lon), brute_needed(taurus), 0.0011);
-  EXPECT_NEAR(sky::needed_tolerance_deg(h, h.variants[1], lon), brute_needed(gemini), 0.0011);
-  EXPECT_NEAR(sky::needed_tolerance_deg(h, h.variants[0], lon), 2.0, 1e-9);   // Jupiter 2 past Taurus
-  EXPECT_NEAR(sky::needed_tolerance_deg(h, h.variants[1], lon), 1.25, 1e-9);  // the Moon 1.25 past Aquarius 20
+  const double taurus_needed = sky::needed_tolerance_deg(h, h.variants[0], lon);
+  const double gemini_needed = sky::needed_tolerance_deg(h, h.variants[1], lon);
+  expect_near(taurus_needed, brute_needed(taurus), 0.0011, "needed_tolerance_deg", "Jupiter in Taurus, by search");
+  expect_near(gemini_needed, brute_needed(gemini), 0.0011, "needed_tolerance_deg", "Jupiter in Gemini, by search");
+  expect_near(taurus_needed, 2.0, 1e-9, "needed_tolerance_deg", "Jupiter 2 past Taurus");
+  expect_near(gemini_needed, 1.25, 1e-9, "needed_tolerance_deg", "the Moon 1.25 past Aquarius 20");
 
   sky::ReadableHoroscope none;
   sky::parse_readable_horoscope("[stretch]\nsun = \"?\"\nmoon = \"?\"\nsaturn = \"?\"\njupiter = \"?\"\n"
@@ -99,7 +106,8 @@ TEST(Candidates, NeededToleranceOfAVariant) {
   sky::parse_readable_horoscope("[stretch]\nsun = \"Pisces\"\nmoon = \"?\"\nsaturn = \"?\"\njupiter = \"?\"\n"
                                 "mars = \"?\"\nvenus = \"?\"\nmercury = \"?\"\n",
                                 "h.toml", scale);
-  EXPECT_NEAR(sky::needed_tolerance_deg(scale, scale.variants[0], {40.0, 0, 0, 0, 0, 0, 0}), 40 - 31.5555556, 1e-4);
+  expect_near(sky::needed_tolerance_deg(scale, scale.variants[0], {40.0, 0, 0, 0, 0, 0, 0}), 40 - 31.5555556, 1e-4,
+              "needed_tolerance_deg", "the Sun at 40 on the scale's PISCES");
 }
 
 DateFit fit(int y, int m, int d, int variant, double needed, double avg = kNaN) {

@@ -27,6 +27,7 @@
 #include "zodiac/order.h"
 
 namespace fs = std::filesystem;
+using testsupport::crlf;
 using testsupport::read_file;
 using testsupport::write_file;
 
@@ -144,12 +145,6 @@ struct RunCase {
   const char* report;
   std::string report_ends;
 };
-
-std::string crlf(const std::vector<std::string>& records) {
-  std::string s;
-  for (const std::string& r : records) s += r + "\r\n";
-  return s;
-}
 
 std::vector<RunCase> run_cases() {
   using namespace kavex_dialogue;

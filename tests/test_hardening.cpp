@@ -21,9 +21,11 @@
 
 #include "kavex_dialogue.h"
 #include "scan_expected.h"
+#include "series_fixture.h"
 #include "support.h"
 
 namespace fs = std::filesystem;
+using testsupport::crlf;
 using testsupport::read_file;
 using testsupport::write_file;
 
@@ -38,11 +40,6 @@ std::string starts(const std::string& s, std::size_t n) { return s.substr(0, n);
 bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-std::string crlf(const std::vector<std::string>& records) {
-  std::string s;
-  for (const std::string& r : records) s += r + "\r\n";
-  return s;
 }
 
 // ---- SERIES85 variants -----------------------------------------------------------
@@ -65,19 +62,13 @@ enum class Series {
   TooManyPert,        // 400 + 24 longitude perturbation terms above theirs
 };
 
-// "(I3,4I3,2X,F13.5)"; amplitude text given as written in columns 18 to 30.
+// A main-problem term of l; amplitude text as written in columns 18 to 30.
 std::string main_record(int n, const char* amplitude) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%3d%3d%3d%3d%3d  %13s", n, 0, 0, 1, 0, amplitude);
-  return b;
+  return testsupport::series_main_record(n, {0, 0, 1, 0}, amplitude);
 }
-// "(I3,13I3,2(2X,F9.5))": twelve multipliers 0, that of F 1, phase 0, amplitude 5.
+// A perturbation term of F: phase 0, amplitude 5.
 std::string pert_record(int n) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%3d", n);
-  std::string s = b;
-  for (int k = 0; k < 12; ++k) s += "  0";
-  return s + "  1    0.00000    5.00000";
+  return testsupport::series_pert_record(n, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 0.0, 5.0);
 }
 
 // Amplitudes of 5 stay above every level-3 threshold: nothing is cut off.
@@ -317,7 +308,7 @@ Case series_broken(const Broken& b, const FileCheck& report) {
 
 // The 21 prompts in the order they are asked.
 std::vector<std::string> kavex_prompts() {
-  const char* names[7] = {"Sun ", "Moon", "Saturn", "Jupiter", "Mars", "Venus", "Mercury"};
+  const auto& names = kavex_dialogue::kPromptNames;
   std::vector<std::string> p;
   for (int b = 0; b < 7; ++b) {
     p.push_back(std::string("Enter lower limit for the ") + names[b]);
@@ -384,7 +375,7 @@ std::string preamble_of_zeros() {
                "         (with dopusk =  5.0 degrees)", "   "});
 }
 
-const char* const kAllDaysFit = KAV_HOROSCOPES "/all-days-fit.txt";
+const char* const kAllDaysFit = KAV_TEST_DATA "/all-days-fit.txt";
 const std::string kEndOfCalculations = "   \r\n            END OF CALCULATIONS.\r\n";
 
 std::vector<Case> kavex_cases() {
@@ -506,28 +497,37 @@ std::vector<Case> kavex_cases() {
                                         " BEST POINT FOR SATURN NOT DETERMINED\r\n"
                                         " BEST POINT FOR MOON NOT DETERMINED\r\n  \r\n == CSN ON ECLIPTIC",
                               .ends = kEndOfCalculations}}});
-  // Lines before a marker are passed over whatever they hold; a block with a
-  // word, NUL bytes or a number beyond a double is read again from the next
-  // marker.
-  cases.push_back({.name = "GarbageBetweenAndInsideBlocks",
-                   .input = InputFile::Text,
-                   .input_text = "Comments\n" + std::string("\0\0\x01\xff binary\n", 12) + longest_of('x') +
-                                 "\n#\n11 4 six 7 6 10 11\nstray line\n#\n" + kExLowerLine +
-                                 "9 9 9 9\n#\n0 5 7\n" + std::string("8 \0 11 0\n", 9) + "#\n" +
-                                 kExUpperLine + "#\n1e999 4.1 6.2 7.9 6.4 10.6 11.5\n#\n" + kExBestLine,
-                   .status = 0,
-                   .out_ends = kPlainStop,
-                   .out_lacks = "ATTENTION",
-                   .files = {complete_example}});
-  // A byte-order mark before the first line, as some editors write it, is
-  // passed over: the first marker is seen.
-  cases.push_back({.name = "ByteOrderMarkAtTheStart",
-                   .input = InputFile::Text,
-                   .input_text = "\xEF\xBB\xBF" + kExample,
-                   .status = 0,
-                   .out_ends = kPlainStop,
-                   .out_lacks = "ATTENTION",
-                   .files = {complete_example}});
+  // Texts that read as the example horoscope: the run is a sound one.
+  std::string crlf_text;
+  for (char ch : "Comment\n" + kExample) crlf_text += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  struct ReadsAsExample {
+    std::string name, text;
+    std::string lacks;  // "ATTENTION": no warning may be shown
+  };
+  const ReadsAsExample reads_as_example[] = {
+      // Lines before a marker are passed over whatever they hold; a block
+      // with a word, NUL bytes or a number beyond a double is read again
+      // from the next marker.
+      {"GarbageBetweenAndInsideBlocks",
+       "Comments\n" + std::string("\0\0\x01\xff binary\n", 12) + longest_of('x') +
+           "\n#\n11 4 six 7 6 10 11\nstray line\n#\n" + kExLowerLine + "9 9 9 9\n#\n0 5 7\n" +
+           std::string("8 \0 11 0\n", 9) + "#\n" + kExUpperLine + "#\n1e999 4.1 6.2 7.9 6.4 10.6 11.5\n#\n" +
+           kExBestLine,
+       "ATTENTION"},
+      // A byte-order mark before the first line, as some editors write it,
+      // is passed over: the first marker is seen.
+      {"ByteOrderMarkAtTheStart", "\xEF\xBB\xBF" + kExample, "ATTENTION"},
+      {"CrLfLineEnds", crlf_text, ""},
+      {"NoLineEndAfterTheLastValue", kExample.substr(0, kExample.size() - 1), ""},
+  };
+  for (const ReadsAsExample& r : reads_as_example)
+    cases.push_back({.name = r.name,
+                     .input = InputFile::Text,
+                     .input_text = r.text,
+                     .status = 0,
+                     .out_ends = kPlainStop,
+                     .out_lacks = r.lacks,
+                     .files = {complete_example}});
   // A file without line ends is refused at its first record, before the
   // search: a megabyte of zero bytes, and /dev/zero.
   for (const auto& [name, kind] : std::vector<std::pair<std::string, InputFile>>{
@@ -540,20 +540,6 @@ std::vector<Case> kavex_cases() {
                      .err_starts = too_long("input.txt", 1),
                      .err_equals = too_long("input.txt", 1),
                      .files = {report_empty}});
-  std::string crlf_text;
-  for (char ch : "Comment\n" + kExample) crlf_text += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-  cases.push_back({.name = "CrLfLineEnds",
-                   .input = InputFile::Text,
-                   .input_text = crlf_text,
-                   .status = 0,
-                   .out_ends = kPlainStop,
-                   .files = {complete_example}});
-  cases.push_back({.name = "NoLineEndAfterTheLastValue",
-                   .input = InputFile::Text,
-                   .input_text = kExample.substr(0, kExample.size() - 1),
-                   .status = 0,
-                   .out_ends = kPlainStop,
-                   .files = {complete_example}});
   // The marker is read as text; "0*" is no text value and the read has no
   // error branch.
   cases.push_back({.name = "ZeroRepeatCountBeforeAMarker",

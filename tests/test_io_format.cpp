@@ -21,11 +21,10 @@
 
 namespace {
 
+using testsupport::blanks;
 using testsupport::crlf_records;
 using testsupport::read_file;
 using testsupport::write_file;
-
-std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
 std::string rec(const char* fmt, std::vector<io::Value> values) {
   return io::format_record(io::Format(fmt), values);

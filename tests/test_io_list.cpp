@@ -19,6 +19,7 @@
 
 namespace {
 
+using testsupport::blanks;
 using testsupport::crlf_records;
 using testsupport::read_file;
 using testsupport::write_file;
@@ -44,8 +45,6 @@ class ListWrite : public testsupport::UnitsTest {
     return crlf_records(read_file(path));
   }
 };
-
-std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
 TEST_F(ListWrite, DocumentedRecords) {
   EXPECT_EQ(records("YEAR/MONTH/DAY= ", 2000, "/", 1, "/", 1),

@@ -68,7 +68,7 @@ std::vector<Case> cases() {
       {"TomlSyntaxError", edited({{5, "moon = \"Aquarius"}}), "line 5, column 17: TOML syntax error: "},
       // toml++ must not see a letter beyond ASCII where it asks whether it is blank space.
       {"LetterBeyondAsciiOutsideAString", edited({{5, "moon = L\u00f6we"}}),
-       "line 5, column 9: TOML syntax error: a character beyond ASCII outside a string"},
+       "line 5, column 9: TOML syntax error: a character outside ASCII outside a one-line string"},
       // 3 x 3 x 3 x 2 x 3 readings are 162 variants; Venus's 3 more make 486.
       {"TooManyVariants",
        edited({{4, "sun" + three}, {5, "moon" + three}, {6, "saturn" + three}, {8, "mars" + three},

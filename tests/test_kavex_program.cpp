@@ -176,7 +176,7 @@ TEST_F(KavexProgram, OrderVerdictOnBothSidesOfTheLimit) {
 
 TEST_F(KavexProgram, DialogueThroughARealTerminal) {
   std::vector<std::pair<std::string, std::string>> dialogue;
-  const char* names[7] = {"Sun ", "Moon", "Saturn", "Jupiter", "Mars", "Venus", "Mercury"};
+  const auto& names = kavex_dialogue::kPromptNames;
   for (int b = 0; b < 7; ++b) {
     dialogue.push_back({std::string("Enter lower limit for the ") + names[b], "1"});
     dialogue.push_back({std::string("Enter upper limit for the ") + names[b], "2"});

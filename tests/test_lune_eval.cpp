@@ -2,24 +2,25 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 #include <gtest/gtest.h>
 
+#include "common/constants.h"
 #include "ephemeris/Lune.h"
 #include "ephemeris/Lune_internal.h"
+#include "support.h"
 
 namespace {
 
 using ephemeris::lunar_series;
 using ephemeris::moon_longitude;
-
-constexpr double kPi = std::numbers::pi;
+using testsupport::expect_near;
+using testsupport::number_text;
 
 void clear_series() { std::memset(&lunar_series, 0, sizeof lunar_series); }
 
 // A term of A sin(pi/2) = A whatever T: phase pi/2, no rate.
-void set_pert(int c, int j, double a, double phi0 = kPi / 2, double phi1 = 0.0) {
+void set_pert(int c, int j, double a, double phi0 = kav::kPi / 2, double phi1 = 0.0) {
   lunar_series.pert_amp[c][j] = a;
   lunar_series.pert_phase[c][j][0] = phi0;
   lunar_series.pert_phase[c][j][1] = phi1;
@@ -44,7 +45,7 @@ void small_series() {
     set_pert(c, 0, 14.2, 0.3, 8328.7);
     set_pert(c, 1, 0.5, 1.1, 628.3);
   }
-  lunar_series.main_phase[2][0][0] += kPi / 2;
+  lunar_series.main_phase[2][0][0] += kav::kPi / 2;
 }
 
 // With every block empty the Moon sits at its mean longitude W1 on the
@@ -53,7 +54,7 @@ TEST(LuneEvaluation, EmptySeriesAtJ2000GivesTheMeanLongitude) {
   clear_series();
   double lon = -1, lat = -1, dist = -1;
   moon_longitude(0.0, lon, lat, dist);
-  EXPECT_NEAR(lon, 785939.95571 / 3600.0, 1e-11);
+  expect_near(lon, 785939.95571 / 3600.0, 1e-11, "moon_longitude", "empty series at T = 0: W1");
   EXPECT_EQ(lat, 0.0);
   EXPECT_EQ(dist, 0.0);
 }
@@ -61,7 +62,7 @@ TEST(LuneEvaluation, EmptySeriesAtJ2000GivesTheMeanLongitude) {
 // fmod keeps the sign of the dividend: before J2000 W1 is negative and so is
 // V; the longitude is still brought into [0, 360).
 TEST(LuneEvaluation, LongitudeStaysInRangeFarBeforeAndAfterJ2000) {
-  const double T_625500 = (625500.0 - 2451545.0) * 2.7378507871321012e-05;
+  const double T_625500 = (kav::kFirstDay50 - kav::kJ2000) * kav::kCenturiesPerDay;
   const double times[] = {T_625500, -49.9, -37.31, -10.0, -1.0, -1e-9, 0.0,
                           1e-9,     0.5,   1.0,    10.0,  25.7, 49.99};
   for (bool empty : {true, false}) {
@@ -90,7 +91,7 @@ TEST(LuneEvaluation, LongitudeStaysInRangeFarBeforeAndAfterJ2000) {
     const long double rem = w1 - 1296000.0L * std::trunc(w1 / 1296000.0L);
     EXPECT_LT(V, 0.0) << "T = " << T;
     EXPECT_GT(V, -1296000.0) << "T = " << T;
-    EXPECT_NEAR(V, static_cast<double>(rem), 1e-3) << "T = " << T;
+    expect_near(V, static_cast<double>(rem), 1e-3, "lunar_series_sum", "W1 at T = " + number_text(T));
   }
 }
 
@@ -124,8 +125,8 @@ TEST(LuneEvaluation, SumsMainProblemAndPowersOfT) {
   for (const Case& cs : cases) {
     double V, U, R;
     ephemeris::internal::lunar_series_sum(cs.T, V, U, R);
-    EXPECT_NEAR(U, cs.want, 1e-13) << "T = " << cs.T;
-    EXPECT_NEAR(R, cs.want, 1e-13) << "T = " << cs.T;
+    expect_near(U, cs.want, 1e-13, "lunar_series_sum", "latitude at T = " + number_text(cs.T));
+    expect_near(R, cs.want, 1e-13, "lunar_series_sum", "distance at T = " + number_text(cs.T));
   }
   // A count below 1 contributes nothing.
   lunar_series.main_count[1] = 0;
@@ -151,7 +152,8 @@ TEST(LuneEvaluation, RotationIsTheIdentityAtJ2000AndKeepsUnitLength) {
   for (double T : {-50.0, -3.3, 0.0, 0.7, 20.0}) {
     double u[3], r;
     ephemeris::internal::lunar_direction_j2000(T, u, r);
-    EXPECT_NEAR(u[0] * u[0] + u[1] * u[1] + u[2] * u[2], 1.0, 4e-16) << "T = " << T;
+    expect_near(u[0] * u[0] + u[1] * u[1] + u[2] * u[2], 1.0, 4e-16, "lunar_direction_j2000",
+                "squared length at T = " + number_text(T));
   }
 }
 

@@ -7,19 +7,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/constants.h"
 #include "dialogue/series.h"
 #include "ephemeris/Lune.h"
 #include "io/stop.h"
 #include "io/units.h"
+#include "series_fixture.h"
 #include "support.h"
 
 namespace {
@@ -51,29 +51,16 @@ std::vector<Rec> many(int n, double a) { return std::vector<Rec>(static_cast<std
 using Blocks = std::array<std::vector<Rec>, 12>;
 int pert_block(int power, int coord) { return 3 + 3 * power + coord; }  // index 0..11
 
-std::string main_line(int n, const Rec& r) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%3d%3d%3d%3d%3d  %13.5f", n, r.m[0], r.m[1], r.m[2], r.m[3],
-                r.amp);
-  return buf;
-}
-std::string pert_line(int n, const Rec& r) {
-  char buf[96];
-  int k = std::snprintf(buf, sizeof buf, "%3d", n);
-  for (int m : r.m) k += std::snprintf(buf + k, sizeof buf - k, "%3d", m);
-  std::snprintf(buf + k, sizeof buf - k, "  %9.5f  %9.5f", r.phase, r.amp);
-  return buf;
-}
-
 std::vector<std::string> series_lines(const Blocks& b) {
   std::vector<std::string> lines;
   for (int k = 0; k < 12; ++k) {
-    char head[16];
-    std::snprintf(head, sizeof head, "%4d", static_cast<int>(b[k].size()));
-    lines.push_back(head);
-    for (std::size_t j = 0; j < b[k].size(); ++j)
-      lines.push_back(k < 3 ? main_line(static_cast<int>(j + 1), b[k][j])
-                            : pert_line(static_cast<int>(j + 1), b[k][j]));
+    lines.push_back(testsupport::series_header(static_cast<int>(b[k].size())));
+    for (std::size_t j = 0; j < b[k].size(); ++j) {
+      const int n = static_cast<int>(j + 1);
+      const Rec& r = b[k][j];
+      lines.push_back(k < 3 ? testsupport::series_main_record(n, {r.m[0], r.m[1], r.m[2], r.m[3]}, r.amp)
+                            : testsupport::series_pert_record(n, r.m, r.phase, r.amp));
+    }
   }
   return lines;
 }
@@ -86,8 +73,7 @@ int line_of(const Blocks& b, int k, int j) {
 }
 
 void write_lines(const std::vector<std::string>& lines) {
-  std::ofstream f("SERIES85", std::ios::binary);
-  for (const std::string& l : lines) f << l << "\r\n";
+  testsupport::write_file("SERIES85", testsupport::crlf(lines));
 }
 
 // Every test runs in a Sandbox: a fresh working folder where SERIES85 is
@@ -99,13 +85,7 @@ class LuneLoader : public ::testing::Test {
   std::string console_text() { return box_.console(); }
   // Loads and expects a stop; returns it.
   io::Stop load_stop(int level = 3) {
-    try {
-      load_lunar_series(level);
-    } catch (const io::Stop& s) {
-      return s;
-    }
-    ADD_FAILURE() << "load_lunar_series did not stop";
-    return io::Stop{io::Stop::Kind::Plain, {}};
+    return testsupport::stop_of([&] { load_lunar_series(level); });
   }
 
   testsupport::Sandbox box_;
@@ -282,8 +262,7 @@ Polynomial difference(const Polynomial& a, const Polynomial& b, double turn = 0.
 // they agree to three half units of it; l' is also published without a T^4
 // term, 1.5e-7" away from the difference, which its tolerance allows.
 TEST_F(LuneLoader, BuildsPhasePolynomialsFromTheFundamentalArguments) {
-  constexpr double pi = std::numbers::pi;
-  constexpr double to_asec = 648000.0 / pi;  // radians to arc seconds
+  constexpr double to_asec = kav::kArcsecPerRadian;  // radians to arc seconds
   const Polynomial del[4] = {difference(kW1, kEarth, 180.0), difference(kEarth, kPerihelion, 360.0),
                              difference(kW1, kW2), difference(kW1, kW3)};
   const char* const del_name[4] = {"D", "l'", "l", "F"};
@@ -355,7 +334,7 @@ TEST_F(LuneLoader, BuildsPhasePolynomialsFromTheFundamentalArguments) {
   }
   // The distance is a cosine series: a quarter turn more.
   ASSERT_EQ(lunar_series.main_count[2], 2);
-  expect_near(lunar_series.main_phase[2][0][0], pi / 2, 4e-15, routine, "distance, constant term");
+  expect_near(lunar_series.main_phase[2][0][0], kav::kPi / 2, 4e-15, routine, "distance, constant term");
   for (int k = 1; k <= 4; ++k) EXPECT_EQ(lunar_series.main_phase[2][0][k], 0.0);
   expect_near(lunar_series.main_phase[2][1][0] * to_asec, mix_start + 324000.0, mix_tol, routine,
               "distance, 2D - l' + l - 2F, T^0");

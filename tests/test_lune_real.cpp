@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/constants.h"
 #include "dialogue/series.h"
 #include "ephemeris/Lune.h"
 #include "io/units.h"
@@ -20,8 +21,6 @@ namespace {
 
 using ephemeris::lunar_series;
 using testsupport::expect_near;
-
-constexpr double kDayToCentury = 2.7378507871321012e-05;
 
 // The real file in a Sandbox (a scratch working folder, the console on files
 // there), loaded by each test.
@@ -81,7 +80,7 @@ TEST_F(LuneRealFile, ReproducesTheLevelThreeReferencePositions) {
   };
   dialogue::load_lunar_series(3);
   for (const Case& cs : cases) {
-    const double T = (cs.jd - 2451545.0) * kDayToCentury;
+    const double T = (cs.jd - kav::kJ2000) * kav::kCenturiesPerDay;
     double lon, lat, dist;
     ephemeris::moon_longitude(T, lon, lat, dist);
     // The references carry 8 decimals of a degree and 5 of a kilometre.
@@ -109,7 +108,7 @@ TEST_F(LuneRealFile, AgreesWithErfaMoon98From1900To2100) {
     double jd, elon, elat;
     ASSERT_TRUE(in >> jd >> elon >> elat) << line;
     double lon, lat, dist;
-    ephemeris::moon_longitude((jd - 2451545.0) * kDayToCentury, lon, lat, dist);
+    ephemeris::moon_longitude((jd - kav::kJ2000) * kav::kCenturiesPerDay, lon, lat, dist);
     double dlon = lon - elon;
     dlon -= 360.0 * std::round(dlon / 360.0);
     dlon *= 3600.0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/constants.h"
 #include "ephemeris/planets.h"
 #include "planets_reference.h"
 #include "support.h"
@@ -23,8 +24,9 @@ using planets_test::Result;
 using testsupport::expect_near;
 using testsupport::same_bits;
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kDeg = kPi / 180.0;
+using kav::kDegToRad;
+using kav::kPi;
+using kav::kTwoPi;
 
 class PlanetsErfa : public ::testing::Test {
  protected:
@@ -73,8 +75,8 @@ TEST_F(PlanetsErfa, LongitudeLatitudeDistanceMatchReference) {
     const double r = std::sqrt(x * x + y * y + z * z);
     const double tol = planets_test::near_window(row.jd) ? 2e-8 : 1e-7;
     double dlon = got.lon - std::atan2(y, x);
-    if (dlon > kPi) dlon -= 2.0 * kPi;
-    if (dlon < -kPi) dlon += 2.0 * kPi;
+    if (dlon > kPi) dlon -= kTwoPi;
+    if (dlon < -kPi) dlon += kTwoPi;
     EXPECT_LE(std::fabs(got.r - r), tol) << "jd " << row.jd << " planet " << row.planet;
     EXPECT_LE(std::fabs(dlon) * r, tol) << "jd " << row.jd << " planet " << row.planet;
     EXPECT_LE(std::fabs(got.lat - std::asin(z / r)) * r, tol)
@@ -170,7 +172,7 @@ struct Elements {
 };
 
 Elements elements_of(const std::array<double, 6>& s, double mass_ratio) {
-  const double gauss = 3548.1876069651 / 206264.80624709636;  // rad/day
+  const double gauss = 3548.1876069651 / kav::kArcsecPerRadian;  // rad/day
   const double gm = gauss * gauss * (1.0 + 1.0 / mass_ratio);
   const double x = s[0], y = s[1], z = s[2], vx = s[3], vy = s[4], vz = s[5];
   const double r = std::sqrt(x * x + y * y + z * z);
@@ -199,7 +201,7 @@ Elements elements_of(const std::array<double, 6>& s, double mass_ratio) {
   return el;
 }
 
-double angle_difference(double a, double b) { return std::remainder(a - b, 2.0 * kPi); }
+double angle_difference(double a, double b) { return std::remainder(a - b, kTwoPi); }
 
 // At J2000 t = 0 and mu = 0: every element is its c0 (degrees for the angles),
 // a gains the sum of the first eight cosine amplitudes (1e-7 AU) and lambda
@@ -214,33 +216,33 @@ TEST(Planets, ElementsAtJ2000) {
   const double as = 1e-7;
   const Case cases[] = {
       {1, 6023600.0, 0.3870983098 + (4 - 13 + 11 - 9 - 9 - 3 - 1 + 4) * as,
-       252.25090552 * kDeg + (21 - 95 - 157 + 41 - 5 + 42 + 23 + 30) * as, 0.2056317526,
-       77.45611904 * kDeg, 7.00498625 * kDeg, 48.33089304 * kDeg},
+       252.25090552 * kDegToRad + (21 - 95 - 157 + 41 - 5 + 42 + 23 + 30) * as, 0.2056317526,
+       77.45611904 * kDegToRad, 7.00498625 * kDegToRad, 48.33089304 * kDegToRad},
       {2, 408523.5, 0.72332982 + (-156 + 59 - 42 + 6 + 19 - 20 - 10 - 12) * as,
-       181.97980085 * kDeg + (-160 - 313 - 235 + 60 - 74 - 76 - 27 + 34) * as, 0.0067719164,
-       131.563703 * kDeg, 3.39466189 * kDeg, 76.67992019 * kDeg},
+       181.97980085 * kDegToRad + (-160 - 313 - 235 + 60 - 74 - 76 - 27 + 34) * as, 0.0067719164,
+       131.563703 * kDegToRad, 3.39466189 * kDegToRad, 76.67992019 * kDegToRad},
       {3, 328900.5, 1.0000010178 + (64 - 152 + 62 - 8 + 32 - 41 + 19 - 11) * as,
-       100.46645683 * kDeg + (-325 - 322 - 79 + 232 - 52 + 97 + 55 - 41) * as, 0.0167086342,
-       102.93734808 * kDeg, 0.0, 174.87317577 * kDeg},
+       100.46645683 * kDegToRad + (-325 - 322 - 79 + 232 - 52 + 97 + 55 - 41) * as, 0.0167086342,
+       102.93734808 * kDegToRad, 0.0, 174.87317577 * kDegToRad},
       {4, 3098710.0, 1.5236793419 + (124 + 621 - 145 + 208 + 54 - 57 + 30 + 15) * as,
-       355.43299958 * kDeg + (2268 - 979 + 802 + 602 - 668 - 33 + 345 + 201) * as, 0.0934006477,
-       336.06023395 * kDeg, 1.84972648 * kDeg, 49.55809321 * kDeg},
+       355.43299958 * kDegToRad + (2268 - 979 + 802 + 602 - 668 - 33 + 345 + 201) * as, 0.0934006477,
+       336.06023395 * kDegToRad, 1.84972648 * kDegToRad, 49.55809321 * kDegToRad},
       {5, 1047.355,
        5.2026032092 + (-23437 - 2634 + 6601 + 6259 - 1507 - 1821 + 2620 - 2115) * as,
-       34.35151874 * kDeg + (7610 - 4997 - 7689 - 5841 - 2617 + 1115 - 748 - 607) * as,
-       0.0484979255, 14.33120687 * kDeg, 1.30326698 * kDeg, 100.46440702 * kDeg},
+       34.35151874 * kDegToRad + (7610 - 4997 - 7689 - 5841 - 2617 + 1115 - 748 - 607) * as,
+       0.0484979255, 14.33120687 * kDegToRad, 1.30326698 * kDegToRad, 100.46440702 * kDegToRad},
       {6, 3498.5,
        9.5549091915 + (62911 - 119919 + 79336 + 17814 - 24241 + 12068 + 8306 - 4893) * as,
-       50.0774443 * kDeg + (-18549 + 30125 + 20012 - 730 + 824 + 23 + 1289 - 352) * as,
-       0.0555481426, 93.05723748 * kDeg, 2.48887878 * kDeg, 113.66550252 * kDeg},
+       50.0774443 * kDegToRad + (-18549 + 30125 + 20012 - 730 + 824 + 23 + 1289 - 352) * as,
+       0.0555481426, 93.05723748 * kDegToRad, 2.48887878 * kDegToRad, 113.66550252 * kDegToRad},
       {7, 22869.0,
        19.2184460618 + (389061 - 262125 - 44088 + 8387 - 22976 - 2093 - 615 - 9720) * as,
-       314.05500511 * kDeg + (-135245 - 14594 + 4197 - 4030 - 5630 - 2898 + 2540 - 306) * as,
-       0.0463812221, 173.00529106 * kDeg, 0.77319689 * kDeg, 74.00595701 * kDeg},
+       314.05500511 * kDegToRad + (-135245 - 14594 + 4197 - 4030 - 5630 - 2898 + 2540 - 306) * as,
+       0.0463812221, 173.00529106 * kDegToRad, 0.77319689 * kDegToRad, 74.00595701 * kDegToRad},
       {8, 19314.0,
        30.1103868694 + (-412235 - 157046 - 31430 + 37817 - 9740 - 13 - 7449 + 9644) * as,
-       304.34866548 * kDeg + (89948 + 2103 + 8963 + 2695 + 3682 + 1648 + 866 - 154) * as,
-       0.009455747, 48.12027554 * kDeg, 1.76995259 * kDeg, 131.78405702 * kDeg},
+       304.34866548 * kDegToRad + (89948 + 2103 + 8963 + 2695 + 3682 + 1648 + 866 - 154) * as,
+       0.009455747, 48.12027554 * kDegToRad, 1.76995259 * kDegToRad, 131.78405702 * kDegToRad},
   };
   for (const Case& c : cases) {
     const Result got = position(2451545.0, c.planet);
@@ -276,8 +278,8 @@ TEST(Planets, EarthMoonBarycentreAtJ2000) {
     EXPECT_LT(std::fabs(near.state[2]), 1e-8) << jd;
   }
   double sun = j2000.lon + kPi;
-  if (sun >= 2.0 * kPi) sun -= 2.0 * kPi;
-  expect_near(sun / kDeg, 280.3822, 0.01, "planet_position", "Sun's longitude from the barycentre at J2000");
+  if (sun >= kTwoPi) sun -= kTwoPi;
+  expect_near(sun / kDegToRad, 280.3822, 0.01, "planet_position", "Sun's longitude from the barycentre at J2000");
 }
 
 // A date that is not a number cannot be solved: status 2, lon, lat, r and the

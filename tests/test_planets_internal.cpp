@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/constants.h"
 #include "ephemeris/planets.h"
 #include "ephemeris/quick_sincos.h"
 #include "planets_reference.h"
@@ -19,6 +20,8 @@ namespace {
 
 using planets_test::ReferenceRow;
 using planets_test::Result;
+using testsupport::expect_near;
+using testsupport::number_text;
 using testsupport::same_bits;
 
 TEST(PlanetsInternal, BaseFrequencyIsTheWidenedSinglePrecisionValue) {
@@ -109,7 +112,7 @@ TEST(PlanetsInternal, KeplerSolveAtTheIterationLimit) {
        -0.9530689099239892, 0.9462172954062879},
       {"11 corrections needed", 0.16755160819145562, k45, h45, true, 0.0, 0.0, 0.0},
       {"circular", 2.5, 0.0, 0.0, false, std::cos(2.5), std::sin(2.5), 1.0},
-      {"circular, lambda beyond 2pi", 2.5 + 6.283185307179586, 0.0, 0.0, false, std::cos(2.5),
+      {"circular, lambda beyond 2pi", 2.5 + kav::kTwoPi, 0.0, 0.0, false, std::cos(2.5),
        std::sin(2.5), 1.0},
   };
   for (const Case& c : cases) {
@@ -123,9 +126,9 @@ TEST(PlanetsInternal, KeplerSolveAtTheIterationLimit) {
       EXPECT_EQ(sin_l, 78.0) << c.name;
       EXPECT_EQ(rho, 79.0) << c.name;
     } else {
-      EXPECT_NEAR(cos_l, c.cos_l, 1e-10) << c.name;
-      EXPECT_NEAR(sin_l, c.sin_l, 1e-10) << c.name;
-      EXPECT_NEAR(rho, c.rho, 1e-10) << c.name;
+      expect_near(cos_l, c.cos_l, 1e-10, "kepler_solve", std::string(c.name) + ": cos L");
+      expect_near(sin_l, c.sin_l, 1e-10, "kepler_solve", std::string(c.name) + ": sin L");
+      expect_near(rho, c.rho, 1e-10, "kepler_solve", std::string(c.name) + ": rho");
     }
   }
 }
@@ -152,8 +155,8 @@ TEST(QuickSincos, AgreesWithTheLibraryToWithin1e11) {
   for (const double x : angles) {
     double s, c;
     ephemeris::internal::quick_sincos(x, s, c);
-    EXPECT_NEAR(s, std::sin(x), 1e-11) << x;
-    EXPECT_NEAR(c, std::cos(x), 1e-11) << x;
+    expect_near(s, std::sin(x), 1e-11, "quick_sincos", "sine of " + number_text(x));
+    expect_near(c, std::cos(x), 1e-11, "quick_sincos", "cosine of " + number_text(x));
   }
 }
 

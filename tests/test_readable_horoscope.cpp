@@ -16,6 +16,7 @@
 #include "io/stop.h"
 #include "sky/kav_sky_horoscope.h"
 #include "sky/readable_horoscope.h"
+#include "sky_support.h"
 #include "support.h"
 #include "zodiac/check.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 using sky::ReadableHoroscope;
 using sky::StretchKind;
+using testsupport::expect_near;
 
 // The message of the stop that reading `text` raises ("" when it reads).
 std::string failure(const std::string& text) {
@@ -55,6 +57,12 @@ std::string horoscope(const std::string& zodiac, const std::vector<std::string>&
     t += line + "\n";
   }
   return t + tail;
+}
+
+// A tropical horoscope of "?" bodies with one [[either]] table of these
+// bodies and readings (TOML list items).
+std::string either(const std::string& bodies, const std::string& readings) {
+  return horoscope("tropical", {}, "[[either]]\nbodies = [" + bodies + "]\nreadings = [" + readings + "]\n");
 }
 
 TEST(ReadableHoroscope, ValueForms) {
@@ -91,8 +99,8 @@ TEST(ReadableHoroscope, ValueForms) {
     ASSERT_EQ(h.readings[kav::Moon].size(), 1u) << c.value;
     const sky::Reading& r = h.readings[kav::Moon][0];
     EXPECT_EQ(r.kind, c.kind) << c.value;
-    EXPECT_NEAR(r.lower, c.lower, 1e-12) << c.value;
-    EXPECT_NEAR(r.upper, c.upper, 1e-12) << c.value;
+    expect_near(r.lower, c.lower, 1e-12, "parse_readable_horoscope", std::string(c.zodiac) + " " + c.value + ": lower");
+    expect_near(r.upper, c.upper, 1e-12, "parse_readable_horoscope", std::string(c.zodiac) + " " + c.value + ": upper");
     EXPECT_EQ(sky::zodiac_name(h.zodiac), c.zodiac);
   }
   // The text as written, without the blanks at its ends.
@@ -115,6 +123,10 @@ TEST(ReadableHoroscope, TitleZodiacAndBestPoints) {
   EXPECT_FALSE(h.best[kav::Venus].given);
   ASSERT_EQ(h.variants.size(), 1u);
   EXPECT_EQ(h.variants[0].label, "");
+  // Letters outside ASCII in strings and comments are text as any other.
+  const ReadableHoroscope greek =
+      parse("title = 'Ptol\xC3\xA9m\xC3\xA9" "e, \xCF\x81'  # \xC3\xA9\n" + horoscope("lahiri", {}));
+  EXPECT_EQ(greek.title, "Ptol\xC3\xA9m\xC3\xA9" "e, \xCF\x81");
 
   // The default zodiac is the scale; a user's zodiac takes its parameters.
   EXPECT_EQ(sky::zodiac_name(parse(horoscope("scale", {}).substr(17)).zodiac), "scale");
@@ -169,16 +181,11 @@ TEST(ReadableHoroscope, BadInputIsOneLine) {
       {horoscope("tropical", {"moon = [\"Leo\", 5]", "mars = [\"Leo\", [1]]"}), "h.toml: line 7: stretch.mars: a list where"},
       {horoscope("tropical", {}, "[best]\nsun = \"Leo\"\n"), "h.toml: line 11: best.sun: \"Leo\" is a stretch"},
       {horoscope("tropical", {}, "[best]\nsun = \"310-320\"\n"), "h.toml: line 11: best.sun: \"310-320\" is a stretch"},
-      {horoscope("tropical", {}, "[[either]]\nbodies = [\"mars\", \"saturn\"]\nreadings = [\"Leo\", \"Virgo\"]\n"),
-       "h.toml: line 11: either.bodies: mars is given twice: in stretch.mars (line 7)"},
-      {horoscope("tropical", {}, "[[either]]\nbodies = [\"mars\", \"mars\"]\nreadings = [\"Leo\", \"Virgo\"]\n"),
-       "h.toml: line 11: either.bodies: mars is given twice"},
-      {horoscope("tropical", {}, "[[either]]\nbodies = [\"pluto\", \"sun\"]\nreadings = [\"Leo\", \"Virgo\"]\n"),
-       "h.toml: line 11: either.bodies: unknown body"},
-      {horoscope("tropical", {}, "[[either]]\nbodies = [\"mars\"]\nreadings = [\"Leo\"]\n"),
-       "h.toml: line 11: either.bodies: expected a list of two bodies or more"},
-      {horoscope("tropical", {}, "[[either]]\nbodies = [\"mars\", \"sun\"]\nreadings = [\"Leo\"]\n"),
-       "h.toml: line 12: either.readings: expected a list of 2 readings"},
+      {either(R"("mars", "saturn")", R"("Leo", "Virgo")"), "h.toml: line 11: either.bodies: mars is given twice: in stretch.mars (line 7)"},
+      {either(R"("mars", "mars")", R"("Leo", "Virgo")"), "h.toml: line 11: either.bodies: mars is given twice"},
+      {either(R"("pluto", "sun")", R"("Leo", "Virgo")"), "h.toml: line 11: either.bodies: unknown body"},
+      {either(R"("mars")", R"("Leo")"), "h.toml: line 11: either.bodies: expected a list of two bodies or more"},
+      {either(R"("mars", "sun")", R"("Leo")"), "h.toml: line 12: either.readings: expected a list of 2 readings"},
       {horoscope("tropical", {}, "[[either]]\nbody = [\"mars\", \"sun\"]\n"),
        "h.toml: line 11: either.body: unknown key: expected bodies and readings"},
       {horoscope("tropical", {}, "[either]\nbodies = [\"mars\", \"sun\"]\n"), "h.toml: line 10: either: expected [[either]]"},
@@ -194,6 +201,11 @@ TEST(ReadableHoroscope, BadInputIsOneLine) {
       {horoscope("user", {}, user_tail + "year = 1\n"), "h.toml: line 14: zodiac_user.year: unknown key"},
       {horoscope("tropical", {}, "[best]\nsun = \"Leo 31\"\n"), "h.toml: line 11: best.sun: 31 is outside 0-30"},
       {"stretch = 3\n", "h.toml: line 1: stretch: expected a table [stretch]"},
+      // Letters outside ASCII stand in strings and comments only (the TOML
+      // reader of Debian met some of them with undefined behaviour).
+      {"\xCF\x81" "fBr", "h.toml: line 1, column 1: TOML syntax error: a character outside ASCII"},
+      {horoscope("tropical", {"moon = Lé"}), "h.toml: line 4, column 9: TOML syntax error: a character outside"},
+      {"title = \"\"\"\n\xC3\xA9\"\"\"\n", "h.toml: line 2, column 1: TOML syntax error: a character outside"},
   };
   for (const Case& c : cases) {
     const std::string got = failure(c.text);
@@ -329,6 +341,7 @@ TEST(ReadableHoroscope, ScalePreparesAsTheInputLayout) {
 TEST(ReadableHoroscope, StretchesOfDateAndPoints) {
   const ReadableHoroscope h = parse(horoscope("tropical", {"sun = \"Aries\"", "moon = \"Leo 10\"", "mars = \"?\""},
                                               "[best]\nsun = \"Aries 15\"\n"));
+  testsupport::open_sky_files();  // the precession is the library's
   const double tt = calendar::calendar_to_jd(-500, 3, 1);
   swe_set_sid_mode(SE_SIDM_J2000, 0, 0);
   double precession = 0;
@@ -339,11 +352,11 @@ TEST(ReadableHoroscope, StretchesOfDateAndPoints) {
   EXPECT_LT(aries, 36.0);
 
   const sky::J2000Stretch sun = sky::j2000_stretch(h.zodiac, h.readings[kav::Sun][0], tt);
-  EXPECT_NEAR(sun.lower_rad * kav::kRadToDeg, aries, 1e-9);
-  EXPECT_NEAR(sun.upper_rad * kav::kRadToDeg, aries + 30, 1e-9);
+  expect_near(sun.lower_rad * kav::kRadToDeg, aries, 1e-9, "j2000_stretch", "Aries of date at -500: start");
+  expect_near(sun.upper_rad * kav::kRadToDeg, aries + 30, 1e-9, "j2000_stretch", "Aries of date at -500: end");
   zodiac::Prepared p;
   sky::prepare_variant(h, h.variants[0], tt, p);
-  EXPECT_NEAR(p.best_deg[kav::SUN - 1], aries + 15, 1e-9);
+  expect_near(p.best_deg[kav::SUN - 1], aries + 15, 1e-9, "prepare_variant", "best point Aries 15 of date at -500");
   EXPECT_EQ(p.iund[kav::SUN - 1], 0);
   EXPECT_EQ(p.iund[kav::MOON - 1], 1);
   EXPECT_EQ(p.lower_rad[kav::SUN - 1], sun.lower_rad);

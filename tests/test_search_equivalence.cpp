@@ -76,13 +76,10 @@ class Equivalence : public ::testing::Test {
 
 // Geocentric longitudes (degrees) of the bodies on a day, report order.
 std::array<double, 7> positions(double day) {
-  // Slot of each body of the report order.
-  constexpr int kSlotOfBody[7] = {kav::SUN,  kav::MOON,  kav::SATURN, kav::JUPITER,
-                                  kav::MARS, kav::VENUS, kav::MERCURY};
   ephemeris::GeocentricDay g;
   ephemeris::begin_day(g, day);
   std::array<double, 7> p{};
-  for (int b = 0; b < 7; ++b) p[b] = ephemeris::geocentric_longitude(g, kSlotOfBody[b]).deg;
+  for (int b = 0; b < 7; ++b) p[b] = ephemeris::geocentric_longitude(g, kav::kSlotOfBody[b]).deg;
   return p;
 }
 

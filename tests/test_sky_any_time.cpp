@@ -10,15 +10,17 @@
 
 #include "calendar/date.h"
 #include "common/constants.h"
-#include "sky_support.h"
 #include "sky/any_time.h"
 #include "sky/sky_ephemeris.h"
 #include "sky/sky_motion.h"
+#include "sky_support.h"
+#include "support.h"
 #include "zodiac/check.h"
 
 namespace {
 
 using kav::kBodies;
+using testsupport::expect_near;
 
 constexpr double kTolerance = 5.0 * kav::kDegToRad;
 
@@ -132,8 +134,8 @@ TEST_F(SkyAnyTime, WindowsOpenAndCloseWhereTheStretchesWereMade) {
     const sky::Window w = sky::fitting_window(p, kTolerance, d.request, d.delta_t, d.start, d.end, &evaluations);
     EXPECT_EQ(w.found, c.first >= 0) << c.what;
     if (c.first >= 0 && w.found) {
-      EXPECT_NEAR(minute_of(d, w.first_ut), c.first, 1) << c.what;
-      EXPECT_NEAR(minute_of(d, w.last_ut), c.last, 1) << c.what;
+      expect_near(minute_of(d, w.first_ut), c.first, 1, "fitting_window", std::string(c.what) + ": first minute");
+      expect_near(minute_of(d, w.last_ut), c.last, 1, "fitting_window", std::string(c.what) + ": last minute");
     }
     EXPECT_LE(evaluations, 24) << c.what;  // a few splits, then halves
     if (c.moon_starts == -2) {
@@ -156,7 +158,7 @@ TEST_F(SkyAnyTime, OnlyTheFirstWindowOfTheDay) {
   const sky::Window w = sky::fitting_window(p, kTolerance, d.request, d.delta_t, d.start, d.end);
   ASSERT_TRUE(w.found);
   EXPECT_EQ(minute_of(d, w.first_ut), 0);
-  EXPECT_NEAR(minute_of(d, w.last_ut), 360, 1);
+  expect_near(minute_of(d, w.last_ut), 360, 1, "fitting_window", "last minute: the Moon enters the gap at 06:00");
   const sky::Window e = every_minute(p, kTolerance, d);
   EXPECT_EQ(minute_of(d, w.last_ut), minute_of(d, e.last_ut));
 }

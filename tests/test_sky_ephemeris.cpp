@@ -7,35 +7,22 @@
 #include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
+#include <cstdio>
 #include <string>
 
 #include "calendar/date.h"
+#include "common/constants.h"
 #include "io/stop.h"
-#include "sky_support.h"
 #include "sky/sky_ephemeris.h"
+#include "sky_support.h"
+#include "support.h"
 
 namespace {
 
-constexpr double kJ2000 = 2451545.0;
-
-// Runs f, which must stop; returns the stop.
-template <class F>
-io::Stop stop_of(F f) {
-  try {
-    f();
-  } catch (const io::Stop& s) {
-    return s;
-  }
-  return {io::Stop::Kind::Plain, "<no stop>"};
-}
-
-double wrap180(double d) {
-  d = std::fmod(d, 360.0);
-  if (d > 180.0) d -= 360.0;
-  if (d < -180.0) d += 360.0;
-  return d;
-}
+using kav::kJ2000;
+using testsupport::expect_near;
+using testsupport::half_turn;
+using testsupport::stop_of;
 
 using SkyFiles = testsupport::SkyFilesTest;
 
@@ -48,11 +35,11 @@ TEST_F(SkyFiles, ApparentPositionsAtJ2000) {
                                      327.9672, 241.5697, 271.8931};
   const sky::DeltaT model;
   const double tt = sky::tt_of_ut(model, kJ2000);
-  EXPECT_NEAR((tt - kJ2000) * 86400.0, 63.8, 0.1);
+  expect_near((tt - kJ2000) * 86400.0, 63.8, 0.1, "tt_of_ut", "Delta T at J2000, seconds");
   sky::SkyPositions p;
   sky::sky_positions(sky::position_request(info_, sky::Observer{}), tt, p);
   for (int b = 0; b < kav::kBodies; ++b)
-    EXPECT_NEAR(p.lon_deg[b], want[b], 0.00006) << kav::kBodyName[b];
+    expect_near(p.lon_deg[b], want[b], 0.00006, "sky_positions", std::string(kav::kBodyName[b]) + " at J2000");
 }
 
 TEST_F(SkyFiles, ReportsWhatWasOpened) {
@@ -78,7 +65,8 @@ TEST_F(SkyFiles, NamesTheFilesOfAnInstant) {
   EXPECT_NE(moon.name.find("/semom06.se1"), std::string::npos) << moon.name;
   EXPECT_LT(planet.first, 1538432.0);
   EXPECT_GT(planet.last, 1538432.0);
-  EXPECT_NEAR(planet.last - planet.first, 600 * 365.25, 60.0);  // a few weeks of overlap
+  expect_near(planet.last - planet.first, 600 * 365.25, 60.0, "files_at",
+              "days of a planet file: 600 years and a few weeks of overlap");
 }
 
 // Geometric geocentric longitudes against ERFA's eraPlan94, an independent
@@ -97,7 +85,7 @@ TEST_F(SkyFiles, GeometricPlanetsAgreeWithErfaPlan94Over1000To3000) {
   sky::Observer geometric;
   geometric.geometric = true;
   const sky::PositionRequest req = sky::position_request(info_, geometric);
-  const double eps = 84381.406 / 3600.0 * M_PI / 180.0;
+  const double eps = 84381.406 / 3600.0 * kav::kDegToRad;
   const int erfa_of_body[kav::kBodies] = {0, 0, 6, 5, 4, 2, 1};
   double worst[kav::kBodies] = {};
   for (double jd = 2086308.0; jd <= 2816788.0; jd += 73.1) {
@@ -116,8 +104,8 @@ TEST_F(SkyFiles, GeometricPlanetsAgreeWithErfaPlan94Over1000To3000) {
         for (int k = 0; k < 3; ++k) d[k] = pv[0][k] - emb[0][k];
       }
       const double x = d[0], y = d[1] * std::cos(eps) + d[2] * std::sin(eps);
-      const double lon = std::atan2(y, x) * 180.0 / M_PI;
-      const double diff = std::fabs(wrap180(p.lon_deg[b] - lon));
+      const double lon = std::atan2(y, x) * kav::kRadToDeg;
+      const double diff = std::fabs(half_turn(p.lon_deg[b] - lon));
       if (diff > worst[b]) worst[b] = diff;
     }
   }
@@ -143,11 +131,12 @@ TEST_F(SkyFiles, GeometricTopocentricAndSpeeds) {
   sky::sky_positions(sky::position_request(info_, apparent), tt, a);
   sky::sky_positions(sky::position_request(info_, geometric), tt, g);
   sky::sky_positions(sky::position_request(info_, topo), tt, t);
-  EXPECT_NEAR(wrap180(g.lon_deg[kav::Sun] - a.lon_deg[kav::Sun]) * 3600.0, 20.5, 0.5);
-  const double parallax = std::fabs(wrap180(t.lon_deg[kav::Moon] - a.lon_deg[kav::Moon]));
+  expect_near(half_turn(g.lon_deg[kav::Sun] - a.lon_deg[kav::Sun]) * 3600.0, 20.5, 0.5, "sky_positions",
+              "the Sun's aberration, arc seconds");
+  const double parallax = std::fabs(half_turn(t.lon_deg[kav::Moon] - a.lon_deg[kav::Moon]));
   EXPECT_GT(parallax, 0.01);
   EXPECT_LT(parallax, 1.05);
-  EXPECT_NEAR(a.speed_deg_per_day[kav::Sun], 0.985, 0.035);
+  expect_near(a.speed_deg_per_day[kav::Sun], 0.985, 0.035, "sky_positions", "the Sun's speed, degrees a day");
   EXPECT_GT(a.speed_deg_per_day[kav::Moon], 11.5);
   EXPECT_LT(a.speed_deg_per_day[kav::Moon], 15.5);
   for (int b = 0; b < kav::kBodies; ++b) {
@@ -186,8 +175,8 @@ TEST_F(SkyFiles, DeltaTFollowsThePublishedModel) {
   const sky::DeltaT model;
   for (const Case& c : cases) {
     const double ut = calendar::calendar_to_jd(c.year, 1, 1);
-    EXPECT_NEAR(sky::delta_t_seconds(model, ut), c.seconds, c.tolerance)
-        << c.year << " (" << c.source << ")";
+    expect_near(sky::delta_t_seconds(model, ut), c.seconds, c.tolerance, "delta_t_seconds",
+                std::to_string(c.year) + " (" + c.source + ")");
   }
   sky::DeltaT fixed;
   fixed.fixed = true;
@@ -203,7 +192,8 @@ TEST(SkyTime, LocalMeanTimeToUt) {
   EXPECT_DOUBLE_EQ(sky::ut_of_local_time(jd0, 12, 0, -90.0), jd0 + 18.0 / 24.0);
   EXPECT_DOUBLE_EQ(sky::ut_of_local_time(jd0, 0, 0, 0.0), jd0);
   EXPECT_DOUBLE_EQ(sky::ut_of_local_time(jd0, 24, 0, 0.0), jd0 + 1.0);
-  EXPECT_NEAR(sky::ut_of_local_time(jd0, 6, 30, 15.0), jd0 + 5.5 / 24.0, 1e-9);
+  expect_near(sky::ut_of_local_time(jd0, 6, 30, 15.0), jd0 + 5.5 / 24.0, 1e-9, "ut_of_local_time",
+              "06:30 at 15 deg east is 05:30 UT");
 }
 
 TEST_F(SkyFiles, RangeOutsideTheCoverageStopsWithTheCoverage) {
@@ -231,26 +221,18 @@ TEST_F(SkyFiles, RangeOutsideTheCoverageStopsWithTheCoverage) {
 // of SkyFiles is opened again by its suite.
 class SkyOpen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kav_sky_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    sky::close_ephemeris();
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_;
+  void TearDown() override { sky::close_ephemeris(); }
+  testsupport::TempDir dir_;
 };
 
 TEST_F(SkyOpen, MissingFilesNameTheFolderAndThePackage) {
   sky::EphemerisChoice c;
-  c.folder = dir_.string();
+  c.folder = dir_.path();
   sky::EphemerisInfo info;
   const io::Stop s = stop_of([&] { sky::open_ephemeris(c, info); });
   EXPECT_EQ(s.kind, io::Stop::Kind::Failure);
   EXPECT_EQ(s.exit_status(), 1);
-  EXPECT_EQ(s.text, "Swiss Ephemeris files missing: sepl_18.se1 not found in " + dir_.string() +
+  EXPECT_EQ(s.text, "Swiss Ephemeris files missing: sepl_18.se1 not found in " + dir_.path() +
                         "; install the Debian package swe-data, or give their folder with "
                         "--ephe-path");
 }
@@ -261,12 +243,12 @@ TEST_F(SkyOpen, EnvironmentPathAndFolderGiven) {
   sky::EphemerisInfo info;
   ::setenv("SE_EPHE_PATH", "/usr/share/libswe/ephe", 1);
   sky::EphemerisChoice c;
-  c.folder = dir_.string();
+  c.folder = dir_.path();
   io::Stop s = stop_of([&] { sky::open_ephemeris(c, info); });
-  EXPECT_NE(s.text.find("not found in " + dir_.string() + ";"), std::string::npos) << s.text;
-  ::setenv("SE_EPHE_PATH", dir_.c_str(), 1);
+  EXPECT_NE(s.text.find("not found in " + dir_.path() + ";"), std::string::npos) << s.text;
+  ::setenv("SE_EPHE_PATH", dir_.path().c_str(), 1);
   s = stop_of([&] { sky::open_ephemeris(sky::EphemerisChoice{}, info); });
-  EXPECT_NE(s.text.find("not found in " + dir_.string() + ";"), std::string::npos) << s.text;
+  EXPECT_NE(s.text.find("not found in " + dir_.path() + ";"), std::string::npos) << s.text;
   EXPECT_NE(s.text.find("swe-data"), std::string::npos) << s.text;
   ::unsetenv("SE_EPHE_PATH");
 }
@@ -274,7 +256,7 @@ TEST_F(SkyOpen, EnvironmentPathAndFolderGiven) {
 TEST_F(SkyOpen, MissingOrBadJplFile) {
   sky::EphemerisChoice c;
   c.kind = sky::EphemerisKind::Jpl;
-  c.jpl_file = (dir_ / "de441.eph").string();
+  c.jpl_file = dir_.file("de441.eph");
   sky::EphemerisInfo info;
   io::Stop s = stop_of([&] { sky::open_ephemeris(c, info); });
   EXPECT_EQ(s.kind, io::Stop::Kind::Failure);
@@ -309,7 +291,7 @@ TEST_F(SkyOpen, MoshierOnPurpose) {
   sky::SkyPositions f;
   sky::sky_positions(sky::position_request(info, sky::Observer{}), 1538432.0, f);
   for (int b = 0; b < kav::kBodies; ++b)
-    EXPECT_NEAR(wrap180(m.lon_deg[b] - f.lon_deg[b]), 0.0, 0.03) << kav::kBodyName[b];
+    EXPECT_NEAR(half_turn(m.lon_deg[b] - f.lon_deg[b]), 0.0, 0.03) << kav::kBodyName[b];
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "common/constants.h"
 #include "sky/zodiac_frames.h"
 #include "sky_support.h"
+#include "support.h"
 
 namespace {
 
@@ -20,14 +21,8 @@ using sky::Zodiac;
 using sky::ZodiacKind;
 
 using SkyZodiacs = testsupport::SkyFilesTest;
-
-// (-180, 180]
-double half_turn(double d) {
-  d = std::fmod(d, 360.0);
-  if (d > 180.0) d -= 360.0;
-  if (d <= -180.0) d += 360.0;
-  return d;
-}
+using testsupport::expect_near;
+using testsupport::half_turn;
 
 // Noon TT of 1 January of a year (Julian calendar).
 double new_year(int year) { return calendar::calendar_to_jd(year, 1, 1) + 0.5; }
@@ -131,13 +126,15 @@ TEST_F(SkyZodiacs, OffsetsAreTheLibrarys) {
   for (int year : {-3000, -500, 0, 1000, 1999}) {
     const double tt = new_year(year);
     for (const NamedMode& m : kSiderealModes) {
-      EXPECT_NEAR(sky::zodiac_offset_deg(named(m.name), tt), half_turn(library_offset(m.mode, tt)), 1e-9)
-          << m.name << " " << year;
+      expect_near(sky::zodiac_offset_deg(named(m.name), tt), half_turn(library_offset(m.mode, tt)), 1e-9,
+                  "zodiac_offset_deg", std::string(m.name) + " " + std::to_string(year));
     }
     EXPECT_EQ(sky::zodiac_offset_deg(named("tropical"), tt), 0.0);
     const double j2000 = half_turn(library_offset(SE_SIDM_J2000, tt));
-    EXPECT_NEAR(sky::zodiac_offset_deg(named("j2000"), tt), j2000, 1e-9) << year;
-    EXPECT_NEAR(sky::zodiac_offset_deg(named("scale"), tt), j2000, 1e-9) << year;
+    expect_near(sky::zodiac_offset_deg(named("j2000"), tt), j2000, 1e-9, "zodiac_offset_deg",
+                "j2000 " + std::to_string(year));
+    expect_near(sky::zodiac_offset_deg(named("scale"), tt), j2000, 1e-9, "zodiac_offset_deg",
+                "scale " + std::to_string(year));
   }
 }
 
@@ -147,7 +144,8 @@ TEST_F(SkyZodiacs, HuberAgreesWithHisRelation) {
   const Zodiac z = named("babylonian-huber");
   for (int year = -600; year <= -100; year += 50) {
     const double published = -(3.08 + 0.013825 * (1 - year));  // tropical minus Babylonian
-    EXPECT_NEAR(sky::zodiac_offset_deg(z, new_year(year)), published, 0.01) << year;
+    expect_near(sky::zodiac_offset_deg(z, new_year(year)), published, 0.01, "zodiac_offset_deg",
+                "babylonian-huber " + std::to_string(year));
   }
 }
 
@@ -155,12 +153,14 @@ TEST_F(SkyZodiacs, UserZodiacIsLinear) {
   const Zodiac z = user_zodiac();
   // Year -250.0 is 2250 Julian years before J2000.0.
   const double at = kav::kJ2000 - 2250 * 365.25;
-  EXPECT_NEAR(sky::zodiac_offset_deg(z, at), -6.55, 1e-9);
-  EXPECT_NEAR(sky::zodiac_offset_deg(z, at + 100 * 365.25), -6.55 + 1.3825, 1e-9);
+  expect_near(sky::zodiac_offset_deg(z, at), -6.55, 1e-9, "zodiac_offset_deg", "user zodiac in -250");
+  expect_near(sky::zodiac_offset_deg(z, at + 100 * 365.25), -6.55 + 1.3825, 1e-9, "zodiac_offset_deg",
+              "user zodiac in -150");
   // The shift to J2000 is the offset less the precession since J2000.
   const double tt = new_year(-1000);
-  EXPECT_NEAR(sky::shift_to_j2000_deg(z, tt),
-              half_turn(sky::zodiac_offset_deg(z, tt) - library_offset(SE_SIDM_J2000, tt)), 1e-9);
+  expect_near(sky::shift_to_j2000_deg(z, tt),
+              half_turn(sky::zodiac_offset_deg(z, tt) - library_offset(SE_SIDM_J2000, tt)), 1e-9,
+              "shift_to_j2000_deg", "user zodiac in -1000");
 }
 
 TEST_F(SkyZodiacs, ConversionsRoundTrip) {
@@ -185,7 +185,8 @@ TEST_F(SkyZodiacs, ConversionsRoundTrip) {
     const double deg = sky::frame_deg_of_value(scale, v);
     EXPECT_NEAR(sky::value_of_frame_deg(scale, deg), v, 1e-6) << v;
   }
-  EXPECT_NEAR(sky::frame_deg_of_value(scale, 3.5), (117.0 + 136.0) / 2 + 1.5555556, 1e-5);
+  expect_near(sky::frame_deg_of_value(scale, 3.5), (117.0 + 136.0) / 2 + 1.5555556, 1e-5, "frame_deg_of_value",
+              "scale 3.5: the middle of CANCER");
   EXPECT_EQ(sky::frame_deg_of_value(named("tropical"), 370.0), 10.0);
 }
 
@@ -226,11 +227,13 @@ TEST_F(SkyZodiacs, PositionsInTheZodiacsFrame) {
       sky::zodiac_positions(z, sky::zodiac_request(z, j2000), tt, own);
       swe_set_sid_mode(m.mode, 0, 0);
       const double lib = library_lon(tt, SE_SUN, SEFLG_NONUT | SEFLG_SIDEREAL);
-      EXPECT_NEAR(half_turn(own.lon_deg[kav::Sun] - lib), 0.0, 1e-9) << m.name;
+      expect_near(half_turn(own.lon_deg[kav::Sun] - lib), 0.0, 1e-9, "zodiac_positions",
+                  std::string(m.name) + ": the Sun less the library's, JD " + std::to_string(tt));
     }
     sky::SkyPositions trop;
     sky::zodiac_positions(named("tropical"), sky::zodiac_request(named("tropical"), j2000), tt, trop);
-    EXPECT_NEAR(half_turn(trop.lon_deg[kav::Moon] - library_lon(tt, SE_MOON, SEFLG_NONUT)), 0.0, 1e-9);
+    expect_near(half_turn(trop.lon_deg[kav::Moon] - library_lon(tt, SE_MOON, SEFLG_NONUT)), 0.0, 1e-9,
+                "zodiac_positions", "tropical: the Moon less the library's, JD " + std::to_string(tt));
   }
 }
 

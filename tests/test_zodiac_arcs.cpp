@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/constants.h"
 #include "io/stop.h"
 #include "zodiac/check.h"
 #include "zodiac/dist.h"
 
 namespace {
 
-constexpr double two_pi_single = 6.2831854820251465;  // 2 x 3.1415927f widened
 
 struct ArcCase {
   double angle, lower, upper, tolerance;
@@ -83,8 +83,8 @@ TEST(ArcContains, AngleNormalisedInPlace) {
   const ArcCase cases[] = {
       {-0.5, 5.5, 6.0, 0.0, 1, 5.7831854820251465, 5.5, 6.0, "one turn added"},
       {7.0, 0.5, 1.0, 0.0, 1, 0.7168145179748535, 0.5, 1.0, "one turn removed"},
-      {two_pi_single, 0.0, 1.0, 0.0, 1, 0.0, 0.0, 1.0, "a full turn is 0"},
-      {-two_pi_single, 0.0, 1.0, 0.0, 1, 0.0, 0.0, 1.0, "lowest accepted angle"},
+      {kav::kTwoPiSingle, 0.0, 1.0, 0.0, 1, 0.0, 0.0, 1.0, "a full turn is 0"},
+      {-kav::kTwoPiSingle, 0.0, 1.0, 0.0, 1, 0.0, 0.0, 1.0, "lowest accepted angle"},
       {6.283185307179586, 6.0, 0.5, 0.0, 1, 6.283185307179586, 6.0, 0.5,
        "double 2 pi lies below the turn and is not reduced"},
       {-0.5, 1.0, 2.0, 0.0, 0, 5.7831854820251465, 1.0, 2.0, "normalised and outside"},
@@ -95,11 +95,11 @@ TEST(ArcContains, AngleNormalisedInPlace) {
 TEST(ArcContains, LimitsNormalisedInPlace) {
   const ArcCase cases[] = {
       // 0.05 - 0.1 = -0.05 gains a turn; the arc now runs across 0.
-      {0.02, 0.05, 1.0, 0.1, 1, 0.02, (0.05 - 0.1) + two_pi_single, 0.1 + 1.0,
+      {0.02, 0.05, 1.0, 0.1, 1, 0.02, (0.05 - 0.1) + kav::kTwoPiSingle, 0.1 + 1.0,
        "lower widened below 0"},
-      {6.25, 0.05, 1.0, 0.1, 1, 6.25, (0.05 - 0.1) + two_pi_single, 0.1 + 1.0,
+      {6.25, 0.05, 1.0, 0.1, 1, 6.25, (0.05 - 0.1) + kav::kTwoPiSingle, 0.1 + 1.0,
        "lower widened below 0, angle before 0"},
-      {0.03, 5.0, 6.25, 0.1, 1, 0.03, 5.0 - 0.1, (0.1 + 6.25) - two_pi_single,
+      {0.03, 5.0, 6.25, 0.1, 1, 0.03, 5.0 - 0.1, (0.1 + 6.25) - kav::kTwoPiSingle,
        "upper widened past the turn"},
   };
   check_cases(std::begin(cases), std::end(cases));
@@ -114,8 +114,8 @@ TEST(ArcContains, ValuesOutOfRangeAfterNormalisationStop) {
   const Case cases[] = {
       {13.0, 1.0, 2.0, 0.1, "CHECK--1"},
       {13.0, -7.0, 2.0, 0.1, "CHECK--1"},  // the angle is checked first
-      {2.0 * two_pi_single, 1.0, 2.0, 0.1, "CHECK--1"},
-      {std::nextafter(-two_pi_single, -10.0), 1.0, 2.0, 0.1, "CHECK--1"},
+      {2.0 * kav::kTwoPiSingle, 1.0, 2.0, 0.1, "CHECK--1"},
+      {std::nextafter(-kav::kTwoPiSingle, -10.0), 1.0, 2.0, 0.1, "CHECK--1"},
       {nan, 1.0, 2.0, 0.1, "CHECK--1"},
       {1.0, -7.0, 2.0, 0.1, "CHECK--2"},
       {1.0, -7.0, 13.0, 0.1, "CHECK--2"},  // lower before upper

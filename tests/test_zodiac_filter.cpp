@@ -5,9 +5,12 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "common/constants.h"
 #include "generate/motion_measure.h"
+#include "support.h"
 #include "zodiac/day_filter.h"
 #include "zodiac/verdict.h"
 
@@ -16,7 +19,8 @@ namespace {
 using zodiac::kBoundSpanDays;
 using zodiac::kBoundSpans;
 
-constexpr double kDeg = 0.017453292519943295;
+using kav::kDegToRad;
+using testsupport::expect_near;
 constexpr double kSameCost[kav::kSlots] = {1, 1, 1, 1, 1, 1, 1};
 
 // Largest forward and backward displacement within k days, by trying every
@@ -44,8 +48,9 @@ TEST(MotionMeasure, AgreesWithEveryPairOfDays) {
   for (int i = 0; i < kBoundSpans && kBoundSpanDays[i] <= 640; ++i) {
     double fwd, back;
     brute_force(L, kBoundSpanDays[i], fwd, back);
-    EXPECT_NEAR(m.forward[i], fwd, 1e-9) << kBoundSpanDays[i] << " days";
-    EXPECT_NEAR(m.backward[i], back, 1e-9) << kBoundSpanDays[i] << " days";
+    const std::string span = std::to_string(kBoundSpanDays[i]) + " days";
+    expect_near(m.forward[i], fwd, 1e-9, "measure_motion", "forward within " + span);
+    expect_near(m.backward[i], back, 1e-9, "measure_motion", "backward within " + span);
   }
 }
 
@@ -56,7 +61,8 @@ TEST(MotionMeasure, SteadyMotionAcrossTheTurnNeverMovesBack) {
   generate::measure_motion(lon.data(), lon.size(), m);
   for (int i = 0; i < kBoundSpans; ++i) {
     const double k = std::min<double>(kBoundSpanDays[i], 1999);  // spans longer than the days
-    EXPECT_NEAR(m.forward[i], 13.0 * k, 1e-6) << kBoundSpanDays[i];
+    expect_near(m.forward[i], 13.0 * k, 1e-6, "measure_motion",
+                "13 degrees a day, forward within " + std::to_string(kBoundSpanDays[i]) + " days");
     EXPECT_EQ(m.backward[i], 0.0) << kBoundSpanDays[i];
   }
 }
@@ -67,8 +73,8 @@ TEST(MotionMeasure, SteadyMotionAcrossTheTurnNeverMovesBack) {
 zodiac::DayFilter one_body_filter(int slot, double lower, double upper, double back) {
   zodiac::Prepared p;
   for (int s = 0; s < kav::kSlots; ++s) p.lower_rad[s] = p.upper_rad[s] = 1.0;
-  p.lower_rad[slot - 1] = lower * kDeg;
-  p.upper_rad[slot - 1] = upper * kDeg;
+  p.lower_rad[slot - 1] = lower * kDegToRad;
+  p.upper_rad[slot - 1] = upper * kDegToRad;
   zodiac::MotionBound bounds[kav::kSlots];
   for (auto& b : bounds)
     for (int i = 0; i < kBoundSpans; ++i) {
@@ -105,11 +111,11 @@ TEST(DayFilter, PassesOverTheDaysTheBodyCannotReach) {
   for (const Case& c : cases) {
     zodiac::DayFilter f = one_body_filter(kav::MARS, 100.0, 120.0, c.back);
     ASSERT_EQ(f.count, 1);
-    EXPECT_FALSE(zodiac::body_may_fit(f, kav::MARS, 1000.0, c.lon * kDeg)) << c.name;
+    EXPECT_FALSE(zodiac::body_may_fit(f, kav::MARS, 1000.0, c.lon * kDegToRad)) << c.name;
     EXPECT_EQ(zodiac::next_candidate(f), c.next) << c.name;
   }
   zodiac::DayFilter f = one_body_filter(kav::MARS, 100.0, 120.0, 0.0);
-  EXPECT_TRUE(zodiac::body_may_fit(f, kav::MARS, 1000.0, 110.0 * kDeg));
+  EXPECT_TRUE(zodiac::body_may_fit(f, kav::MARS, 1000.0, 110.0 * kDegToRad));
   EXPECT_EQ(zodiac::next_candidate(f), 1000.0);
 }
 
@@ -117,8 +123,8 @@ TEST(DayFilter, ReachLetsADayThatMayFitLaterInTheDayThrough) {
   zodiac::DayFilter f = one_body_filter(kav::MOON, 100.0, 120.0, 0.0);
   const double reach[kav::kSlots] = {0, 0, 0, 0, 0, 0, 13.0};
   zodiac::set_reach(f, reach, 1.0);
-  EXPECT_TRUE(zodiac::body_may_fit(f, kav::MOON, 1000.0, 88.0 * kDeg));   // 12 deg short
-  EXPECT_FALSE(zodiac::body_may_fit(f, kav::MOON, 1000.0, 86.0 * kDeg));  // 14 deg short
+  EXPECT_TRUE(zodiac::body_may_fit(f, kav::MOON, 1000.0, 88.0 * kDegToRad));   // 12 deg short
+  EXPECT_FALSE(zodiac::body_may_fit(f, kav::MOON, 1000.0, 86.0 * kDegToRad));  // 14 deg short
 }
 
 TEST(DayFilter, AnEstimatePassesOverADayOnlyWhenFurtherOutThanItsError) {
@@ -150,7 +156,7 @@ TEST(DayFilter, AnEstimatePassesOverADayOnlyWhenFurtherOutThanItsError) {
     double error[kav::kSlots] = {-1, -1, -1, -1, -1, -1, -1};
     error[kav::MARS - 1] = c.error;
     zodiac::set_estimate_error(f, error, 1.0, kSameCost);
-    EXPECT_EQ(zodiac::estimate_may_fit(f, kav::MARS, 1000.0, c.est * kDeg), c.may_fit) << c.name;
+    EXPECT_EQ(zodiac::estimate_may_fit(f, kav::MARS, 1000.0, c.est * kDegToRad), c.may_fit) << c.name;
     EXPECT_EQ(zodiac::next_candidate(f), c.next) << c.name;
   }
 }
@@ -162,11 +168,11 @@ TEST(DayFilter, ExactLongitudesAreAskedOnlyWhenNoEstimateRulesTheDayOut) {
   int asked = 0;
   auto exact = [&](std::int32_t) {
     ++asked;
-    return 110.0 * kDeg;
+    return 110.0 * kDegToRad;
   };
-  EXPECT_FALSE(zodiac::may_fit(f, 1000.0, [](std::int32_t) { return 50.0 * kDeg; }, exact));
+  EXPECT_FALSE(zodiac::may_fit(f, 1000.0, [](std::int32_t) { return 50.0 * kDegToRad; }, exact));
   EXPECT_EQ(asked, 0);
-  EXPECT_TRUE(zodiac::may_fit(f, 1049.0, [](std::int32_t) { return 99.5 * kDeg; }, exact));
+  EXPECT_TRUE(zodiac::may_fit(f, 1049.0, [](std::int32_t) { return 99.5 * kDegToRad; }, exact));
   EXPECT_EQ(asked, 1);
 }
 
@@ -176,8 +182,8 @@ TEST(DayFilter, ABodyLeftOutRulesNoDayOut) {
   zodiac::set_estimate_error(f, error, 1.0, kSameCost);
   zodiac::leave_out(f, kav::MARS);
   EXPECT_EQ(f.count, 0);
-  EXPECT_TRUE(zodiac::may_fit(f, 1000.0, [](std::int32_t) { return 50.0 * kDeg; },
-                              [](std::int32_t) { return 50.0 * kDeg; }));
+  EXPECT_TRUE(zodiac::may_fit(f, 1000.0, [](std::int32_t) { return 50.0 * kDegToRad; },
+                              [](std::int32_t) { return 50.0 * kDegToRad; }));
   EXPECT_EQ(zodiac::next_candidate(f), 1000.0);
 }
 
@@ -232,7 +238,7 @@ TEST(Verdict, OrderOfTheBodiesAgainstTheBestPoints) {
   zodiac::SlotDoubles pos;
   for (int s = 0; s < 7; ++s) pos[s] = p.best_deg[s];
   EXPECT_EQ(zodiac::order_verdict(p, pos).ird, 0);
-  EXPECT_NEAR(zodiac::mean_distance(p, pos), 0.0, 1e-12);
+  expect_near(zodiac::mean_distance(p, pos), 0.0, 1e-12, "mean_distance", "every body on its best point");
   // Mars past Jupiter (slots 4 and 5 swapped) by less than the limit, then by
   // more: the same order within the tolerance, then a different one.
   const struct {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "common/constants.h"
 #include "io/stop.h"
 #include "support.h"
 #include "zodiac/angle-csn.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr double pi_single = 3.1415927410125732;  // 3.1415927f widened
+using kav::kPiSingle;  // 3.1415927f widened
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 using testsupport::stop_of;
@@ -66,7 +67,7 @@ TEST(CsBoundary, WholeDegreesPlusTheSinglePrecisionOffset) {
 }
 
 // Radians as the conversion forms them from a longitude in degrees.
-double radians_of(double deg) { return (pi_single * deg) * 0.005555555555555556; }
+double radians_of(double deg) { return (kPiSingle * deg) * 0.005555555555555556; }
 
 TEST(LongitudeOfCs, ExamplesWithTheirInPlaceReduction) {
   // Wanted: the radians of the degrees given.
@@ -166,13 +167,13 @@ TEST(ScaleRoundTrip, CsOfLongitudeUndoesLongitudeOfCs) {
 
     double xin = x;
     const double rad = zodiac::longitude_of_cs(xin);
-    if (rad != (pi_single * deg) * 0.005555555555555556 && ++failures <= 5) {
+    if (rad != (kPiSingle * deg) * 0.005555555555555556 && ++failures <= 5) {
       ADD_FAILURE() << "x " << x << ": radians " << rad << " are not those of " << deg << " deg";
     }
 
     double lon = deg;
     worst_exact = std::max(worst_exact, cyclic_gap(zodiac::cs_of_longitude(lon), x));
-    double back = rad * 180.0 / pi_single;
+    double back = rad * 180.0 / kPiSingle;
     worst_back = std::max(worst_back, cyclic_gap(zodiac::cs_of_longitude(back), x));
   }
   EXPECT_LE(worst_exact, 2e-15);
