@@ -155,7 +155,7 @@ const char* kind_key(sky::EphemerisKind k) { return kKindKey[static_cast<int>(k)
 // Delta T: the model or the fixed value; with the Moshier ephemeris, how far
 // the library's model for it differs from the model for the files at the
 // first and the last date.
-void delta_t_part(const Settings& s, const Context& c, const sky::EphemerisInfo& i, Header& out) {
+void delta_t_part(const Settings& s, const Context& c, const sky::EphemerisInfo& i, Header& out, bool json) {
   const bool moshier = i.kind == sky::EphemerisKind::Moshier;
   std::string dt = s.delta_t_s ? fmt::format("fixed {:g} s", *s.delta_t_s)
                                : std::string("the library's model (") + kModel + ")";
@@ -175,26 +175,26 @@ void delta_t_part(const Settings& s, const Context& c, const sky::EphemerisInfo&
     moshier_diff = {diff[0], diff[1]};
   }
   out.lines.push_back({"delta_t", "delta T", dt});
-  out.json["delta_t"] = {{"model", s.delta_t_s ? Json(nullptr) : Json(kModel)},
+  if (json) out.json["delta_t"] = {{"model", s.delta_t_s ? Json(nullptr) : Json(kModel)},
                          {"fixed_s", s.delta_t_s ? Json(*s.delta_t_s) : Json(nullptr)},
                          {"moshier_minus_files_s", moshier_diff}};
 }
 
 // The ephemeris, frame, place, time and Delta T: lines and data (null data
 // when the sky is not computed).
-void sky_part(const Settings& s, const Context& c, const sky::EphemerisInfo& i, Header& out) {
+void sky_part(const Settings& s, const Context& c, const sky::EphemerisInfo& i, Header& out, bool json) {
   auto& h = out.lines;
   Json& j = out.json;
   if (!c.sky) {
     h.push_back({"ephemeris", "ephemeris", "not used (--theory classic)"});
-    j["ephemeris"] = {{"kind", nullptr},        {"name", nullptr},  {"de_number", nullptr},
+    if (json) j["ephemeris"] = {{"kind", nullptr},        {"name", nullptr},  {"de_number", nullptr},
                       {"library_version", nullptr}, {"search_path", nullptr}, {"files", nullptr},
                       {"coverage_jd_tt", nullptr}};
-    j["frame"] = {{"ecliptic", "mean ecliptic and equinox of J2000"}, {"nutation", false},
+    if (json) j["frame"] = {{"ecliptic", "mean ecliptic and equinox of J2000"}, {"nutation", false},
                   {"apparent", nullptr}, {"topocentric", nullptr}, {"tests", tests_frame(c)}};
-    j["place"] = {{"lon_deg", nullptr}, {"lat_deg", nullptr}, {"height_m", nullptr}};
-    j["time"] = {{"any_time", nullptr}, {"local_mean_time", nullptr}, {"ut_minus_local_h", nullptr}};
-    j["delta_t"] = {{"model", nullptr}, {"fixed_s", nullptr}, {"moshier_minus_files_s", nullptr}};
+    if (json) j["place"] = {{"lon_deg", nullptr}, {"lat_deg", nullptr}, {"height_m", nullptr}};
+    if (json) j["time"] = {{"any_time", nullptr}, {"local_mean_time", nullptr}, {"ut_minus_local_h", nullptr}};
+    if (json) j["delta_t"] = {{"model", nullptr}, {"fixed_s", nullptr}, {"moshier_minus_files_s", nullptr}};
     return;
   }
   const bool moshier = i.kind == sky::EphemerisKind::Moshier;
@@ -208,7 +208,7 @@ void sky_part(const Settings& s, const Context& c, const sky::EphemerisInfo& i, 
   Json file_list = Json::array();
   if (!i.planet_file.empty()) file_list.push_back(i.planet_file);
   if (!i.moon_file.empty()) file_list.push_back(i.moon_file);
-  j["ephemeris"] = {{"kind", kind_key(i.kind)},
+  if (json) j["ephemeris"] = {{"kind", kind_key(i.kind)},
                     {"name", sky::kind_text(i)},
                     {"de_number", moshier ? Json(nullptr) : Json(i.de_number)},
                     {"library_version", i.version},
@@ -223,13 +223,13 @@ void sky_part(const Settings& s, const Context& c, const sky::EphemerisInfo& i, 
                    (topo ? "topocentric" : "geocentric") +
                    (sky::of_date(c.zodiac) ? "; the stretches tested in the frame of the zodiac, " + tests_frame(c)
                                            : std::string())});
-  j["frame"] = {{"ecliptic", "mean ecliptic and equinox of J2000"}, {"nutation", false},
+  if (json) j["frame"] = {{"ecliptic", "mean ecliptic and equinox of J2000"}, {"nutation", false},
                 {"apparent", !s.geometric}, {"topocentric", topo}, {"tests", tests_frame(c)}};
   h.push_back({"place", "place",
                "east longitude " + degrees(s.lon_deg) + " deg" +
                    (topo ? ", latitude " + degrees(*s.lat_deg) + " deg, height " + degrees(s.height_m) + " m"
                          : std::string())});
-  j["place"] = {{"lon_deg", s.lon_deg},
+  if (json) j["place"] = {{"lon_deg", s.lon_deg},
                 {"lat_deg", topo ? Json(*s.lat_deg) : Json(nullptr)},
                 {"height_m", topo ? Json(s.height_m) : Json(nullptr)}};
   const std::string hhmm = fmt::format("{:02d}:{:02d}", s.hour, s.minute);
@@ -237,22 +237,23 @@ void sky_part(const Settings& s, const Context& c, const sky::EphemerisInfo& i, 
                s.any_time ? std::string("any minute of the local day 00:00 to 24:00 (--any-time), local mean time, "
                                         "UT = local time - lon/15 h")
                           : hhmm + " local mean time, UT = local time - lon/15 h"});
-  j["time"] = {{"any_time", s.any_time},
+  if (json) j["time"] = {{"any_time", s.any_time},
                {"local_mean_time", s.any_time ? Json(nullptr) : Json(hhmm)},
                {"ut_minus_local_h", rounded(-s.lon_deg / 15.0, 6) + 0.0}};  // no -0
 
-  delta_t_part(s, c, i, out);
+  delta_t_part(s, c, i, out, json);
 }
 
 }  // namespace
 
-void make_header(const Settings& s, const Context& c, const Opened& opened, const Horoscope* h, Header& out) {
+void make_header(const Settings& s, const Context& c, const Opened& opened, const Horoscope* h, Header& out,
+                 bool json) {
   out = Header{};
   Json& j = out.json;
-  j["schema"] = kJsonSchema;
-  j["program"] = {{"name", "kav_sky"}, {"version", std::string(io::version())}};
-  j["command"] = s.command;
-  j["theory"] = c.sky && c.classic ? "both" : c.sky ? "sky" : "classic";
+  if (json) j["schema"] = kJsonSchema;
+  if (json) j["program"] = {{"name", "kav_sky"}, {"version", std::string(io::version())}};
+  if (json) j["command"] = s.command;
+  if (json) j["theory"] = c.sky && c.classic ? "both" : c.sky ? "sky" : "classic";
   out.lines.push_back({"command", "command", s.command_line});
   if (h && h->layout == Layout::Toml) {
     out.lines.push_back({"horoscope", "horoscope", readable_line(s, h->readable)});
@@ -262,8 +263,8 @@ void make_header(const Settings& s, const Context& c, const Opened& opened, cons
          fmt::format("{} (lower limits {}; upper limits {}; best points {}; {} of 7 best points given)", s.horoscope,
                      values(h->lower), values(h->upper), values(h->best), h->best_known)});
   }
-  j["horoscope"] = h ? horoscope_json(s, *h) : Json(nullptr);
-  sky_part(s, c, opened.ephemeris, out);
+  if (json) j["horoscope"] = h ? horoscope_json(s, *h) : Json(nullptr);
+  sky_part(s, c, opened.ephemeris, out, json);
 
   std::string classic;
   if (c.classic)
@@ -276,16 +277,16 @@ void make_header(const Settings& s, const Context& c, const Opened& opened, cons
   else
     classic = "not available: no SERIES85 beside the horoscope (--series FILE)";
   out.lines.push_back({"classic", "classic", classic});
-  j["classic"] = {{"used", c.classic},
+  if (json) j["classic"] = {{"used", c.classic},
                   {"series_file", opened.series.empty() ? Json(nullptr) : Json(opened.series)},
                   {"note", c.classic ? Json(nullptr) : Json(classic)}};
 
   out.lines.push_back({"tolerance", "tolerance", degrees(s.tolerance_deg) + " deg at both ends of every stretch"});
-  j["tolerance_deg"] = s.tolerance_deg;
+  if (json) j["tolerance_deg"] = s.tolerance_deg;
   out.lines.push_back({"years", "years",
                        fmt::format("{} to {}, civil dates {} to {} of the Julian calendar (astronomical years)",
                                    s.from_year, s.to_year, date_text(s.from_year, 1, 1), date_text(s.to_year, 12, 31))});
-  j["years"] = {{"from", s.from_year},
+  if (json) j["years"] = {{"from", s.from_year},
                 {"to", s.to_year},
                 {"first_date", date_text(s.from_year, 1, 1)},
                 {"last_date", date_text(s.to_year, 12, 31)}};

@@ -39,7 +39,10 @@ struct Opened {
 
 // The header of a run with settings s and context c (c.first_jd0 and
 // c.last_jd0 the first and last dates, the same date for --positions); h is
-// the horoscope as read, null for --positions.
-void make_header(const Settings& s, const Context& c, const Opened& opened, const Horoscope* h, Header& out);
+// the horoscope as read, null for --positions. The JSON form is made only
+// when json is true (out.json stays null otherwise): building it costs
+// about a tenth of a search over 50 centuries.
+void make_header(const Settings& s, const Context& c, const Opened& opened, const Horoscope* h, Header& out,
+                 bool json);
 
 }  // namespace kavsky

@@ -70,7 +70,7 @@ void run_search(const Settings& given) {
                          fmt::format("years {} to {}", s.from_year, s.to_year));
     c.sky_estimates = sky::estimates_apply(run.opened.ephemeris, first_tt, last_tt);
   }
-  make_header(s, c, run.opened, &hs, run.header);
+  make_header(s, c, run.opened, &hs, run.header, !s.json_file.empty());
   AtomicFile csv, json, candidates;
   OutputFiles files;
   const struct {

@@ -124,7 +124,7 @@ void prepare_dates(const Settings& s, Prepared& run, double first_jd0, double la
                               "them its planets drift (the Sun 7 deg off at 16000)";
   c.first_jd0 = first_jd0;
   c.last_jd0 = last_jd0;
-  make_header(s, c, run.opened, h, run.header);
+  make_header(s, c, run.opened, h, run.header, !s.json_file.empty());
   if (c.sky)
     sky::require_covered(run.opened.ephemeris, sky::tt_of_ut(c.delta_t, first_jd0 - 1),
                          sky::tt_of_ut(c.delta_t, last_jd0 + 2), dates);
