@@ -380,10 +380,77 @@ double body_longitude(const PositionRequest& request, double jd_tt, int b, doubl
   return lon;
 }
 
+// Consecutive files of the installed set overlap by a few weeks at their
+// join (sepl_00 ends on JD 1940224.4, sepl_06 starts on 1940207.5), and the
+// library computes an instant of the overlap with whichever of the two it
+// has open: up to 3.5e-7 degrees apart, enough to turn a fourth decimal. So
+// that a position depends on its instant alone, an instant within this many
+// days of the end of an open file is always computed with the later file.
+constexpr double kJoinDays = 60.0;
+
+// When the library goes on to a later file it keeps each body's segment of
+// Chebyshev coefficients from the earlier one while the instant lies in it:
+// Saturn's and Jupiter's run up to some 850 days past the join and put them
+// up to 2e-7 degrees away from what the later file gives. After a step
+// forward to another file every body is computed once this many days ahead
+// (beyond any segment), so that the next instant reads the later file.
+constexpr double kPastSegmentDays = 3000.0;
+
+// Where jd_tt lies against the open planet and Moon files: near the end of
+// one (within kJoinDays), past the end of one, or outside one or with one
+// not open.
+struct OpenFiles {
+  bool near_end = false, past_end = false, outside = false;
+};
+
+OpenFiles open_files_at(double jd_tt) {
+  OpenFiles f;
+  for (const int which : {0, 1}) {  // the planet file, the Moon file
+    double start, end;
+    int de;
+    if (swe_get_current_file_data(which, &start, &end, &de) == nullptr || jd_tt < start) {
+      f.outside = true;
+    } else if (jd_tt > end) {
+      f.outside = f.past_end = true;
+    } else if (jd_tt > end - kJoinDays) {
+      f.near_end = true;
+    }
+  }
+  return f;
+}
+
+[[noreturn]] void no_files_for(double jd_tt, const char* serr) {
+  io::fail_line("Swiss Ephemeris: no files for JD " + jd_text(jd_tt) + " (TT): " + one_line(serr));
+}
+
+// Has the library open, for jd_tt, the files that cover it and do not end
+// within kJoinDays after it, and after a step onto a later file clears the
+// earlier file's segments (the files' kind only). Over a search this does
+// something about once per file.
+void later_file_at_joins(const PositionRequest& request, double jd_tt) {
+  if (request.ephemeris_flag != SEFLG_SWIEPH) return;
+  OpenFiles f = open_files_at(jd_tt);
+  if (!f.near_end && !f.outside) return;
+  char serr[AS_MAXCH];
+  const bool past_end = f.past_end;
+  if (f.outside) {
+    if (!probe(jd_tt, SEFLG_SWIEPH, serr)) no_files_for(jd_tt, serr);
+    f = open_files_at(jd_tt);
+  }
+  if (f.near_end && jd_tt + kJoinDays <= request.last_tt && !probe(jd_tt + kJoinDays, SEFLG_SWIEPH, serr))
+    no_files_for(jd_tt + kJoinDays, serr);
+  // A step back leaves no segment that covers jd_tt; within this reach of
+  // the end of the coverage the last join lies centuries behind.
+  if (!(past_end || f.near_end) || jd_tt + kPastSegmentDays > request.last_tt) return;
+  double xx[6];
+  for (const int body : kSweBody) swe_calc(jd_tt + kPastSegmentDays, body, request.flags, xx, serr);  // checked when used
+}
+
 void check_request(const PositionRequest& request, double jd_tt) {
   if (!(jd_tt >= request.first_tt && jd_tt <= request.last_tt)) outside_coverage(request, jd_tt);
   if (request.ephemeris_flag == 0 || request.ephemeris_flag != g_ephemeris_flag)
     io::fail_line("sky positions: the ephemeris is not open (a program fault)");
+  later_file_at_joins(request, jd_tt);
 }
 
 }  // namespace

@@ -52,12 +52,10 @@ std::string without_line(const std::string& text, const std::string& start) {
   return text.substr(0, at) + text.substr(text.find('\n', at + 1));
 }
 
-// The spans keep away from the ends of the ephemeris's files (every 600
-// years: -600, 0, 600, 1200...). Where two files overlap, the library gives
-// Jupiter and Saturn from whichever file it has open, and the two differ by
-// about 1e-7 degrees: a longitude that falls on the rounding of its fourth
-// decimal can then come out one way or the other with the dates examined
-// before it.
+// Some spans cross the joins of the ephemeris's files (every 600 years:
+// -600, 0, 600, 1200...), where the library, left to itself, gives Jupiter
+// and Saturn 1e-7 degrees apart with the dates computed before: enough to
+// turn a fourth decimal.
 TEST(KavSkyReadableEquivalence, FilteredSearchIsEveryDate) {
   const struct {
     const char* zodiac;
@@ -67,6 +65,7 @@ TEST(KavSkyReadableEquivalence, FilteredSearchIsEveryDate) {
       {"tropical", 1230, 1245, false, false},       {"tropical", -1500, -1497, true, true},
       {"babylonian-huber", -560, -545, false, true}, {"babylonian-huber", 1230, 1232, true, false},
       {"tropical", -1500, -1490, false, true},       {"babylonian-huber", -570, -568, true, true},
+      {"babylonian-huber", 1199, 1202, true, false}, {"tropical", -603, -597, false, true},
   };
   std::mt19937 rng(20240611);
   std::uniform_real_distribution<double> lon(-180, 180), lat(-60, 60);

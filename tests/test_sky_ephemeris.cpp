@@ -69,6 +69,35 @@ TEST_F(SkyFiles, NamesTheFilesOfAnInstant) {
               "days of a planet file: 600 years and a few weeks of overlap");
 }
 
+// A position depends on its instant alone, not on what was computed before:
+// a search that skips dates must write what one that examines every date
+// writes. The instants lie at and after the joins of 1200 and 601 BC, where
+// the library, left to itself, gives Saturn and Jupiter 2e-7 deg apart after
+// a computation in the earlier file (its last segments reach some 850 days
+// past the join) and in the overlap computes with whichever file is open.
+TEST_F(SkyFiles, PositionDependsOnItsInstantAlone) {
+  const sky::PositionRequest request = sky::position_request(info_, sky::Observer{});
+  const double instants[] = {2159350.9, 2159358.2, 2159365.5, 2159372.8, 2159886.9, 2160205.0,
+                             1501898.4, 1501913.0, 1501920.3, 1502300.0};
+  const double before[] = {-3000.0, -400.0, -30.0, -1.0, 0.4, 1.0, 1000.0};
+  for (const double t : instants) {
+    testsupport::close_sky_files();
+    testsupport::open_sky_files();
+    sky::SkyPositions fresh, after;
+    sky::sky_positions(request, t, fresh);
+    for (const double d : before) {
+      testsupport::close_sky_files();
+      testsupport::open_sky_files();
+      sky::sky_positions(request, t + d, after);
+      sky::sky_positions(request, t, after);
+      for (int b = 0; b < kav::kBodies; ++b)
+        EXPECT_EQ(after.lon_deg[b], fresh.lon_deg[b])
+            << kav::kBodyName[b] << " at JD " << t << " after JD " << t + d << ": "
+            << after.lon_deg[b] - fresh.lon_deg[b];
+    }
+  }
+}
+
 // Geometric geocentric longitudes against ERFA's eraPlan94, an independent
 // implementation of the 1994 planetary theory (Simon et al.): heliocentric,
 // equatorial J2000, which we refer to the ecliptic (obliquity 84381.406") and
