@@ -253,12 +253,19 @@ void write_chart(const Explain& e, int v, const Shown& shown) {
 
 }  // namespace
 
-void run_explain(const Settings& given) {
+void run_explain(const Settings& s) {
+  Horoscope h;
+  read_horoscope_of(s, h);
+  const std::string t = explanation(s, h);
+  write_checked(stdout, t, "the explanation to standard output");
+  flush_checked(stdout, "the explanation to standard output");
+}
+
+std::string explanation(const Settings& given, const Horoscope& h) {
   Settings s = given;
   s.from_year = s.to_year = s.pos_year;  // the header restates the stretches in the date's year
-  Horoscope h;
   Prepared run;
-  read_variants(s, h, run.c);
+  use_variants(s, h, run.c);
   const double jd0 = calendar::calendar_to_jd(s.pos_year, s.pos_month, s.pos_day);
   prepare_dates(s, run, jd0, jd0, &h);
   const Context& c = run.c;
@@ -292,8 +299,7 @@ void run_explain(const Settings& given) {
     t += fmt::format("\nchart: {}{}\n", s.chart_file,
                      n > 1 ? fmt::format(" (variant {}, the least needed tolerance)", best + 1) : "");
   }
-  write_checked(stdout, t, "the explanation to standard output");
-  flush_checked(stdout, "the explanation to standard output");
+  return t;
 }
 
 }  // namespace kavsky

@@ -5,6 +5,9 @@
 // horoscope's wheel.
 #pragma once
 
+#include <string>
+
+#include "sky/kav_sky_horoscope.h"
 #include "sky/kav_sky_options.h"
 
 namespace kavsky {
@@ -13,5 +16,9 @@ namespace kavsky {
 // (io::Stop) like the search on a fault of the horoscope, the ephemeris or a
 // file.
 void run_explain(const Settings& s);
+
+// The explanation of s.pos_year-s.pos_month-s.pos_day for the horoscope h
+// already read (the chart written when s.chart_file is set), as text.
+std::string explanation(const Settings& s, const Horoscope& h);
 
 }  // namespace kavsky

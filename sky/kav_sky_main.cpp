@@ -58,19 +58,9 @@ void run_search(const Settings& given) {
   Settings s = given;
   Horoscope hs;
   Prepared run;
-  Context& c = run.c;
-  read_variants(s, hs, c);
-  prepare(s, run);
-  c.first_jd0 = calendar::calendar_to_jd(s.from_year, 1, 1);
-  c.last_jd0 = calendar::calendar_to_jd(s.to_year, 12, 31);
-  if (c.sky) {
-    const double first_tt = sky::tt_of_ut(c.delta_t, sky::ut_of_local_time(c.first_jd0, 0, 0, s.lon_deg));
-    const double last_tt = sky::tt_of_ut(c.delta_t, sky::ut_of_local_time(c.last_jd0, 24, 0, s.lon_deg));
-    sky::require_covered(run.opened.ephemeris, first_tt, last_tt,
-                         fmt::format("years {} to {}", s.from_year, s.to_year));
-    c.sky_estimates = sky::estimates_apply(run.opened.ephemeris, first_tt, last_tt);
-  }
-  make_header(s, c, run.opened, &hs, run.header, !s.json_file.empty());
+  read_horoscope_of(s, hs);
+  start_search(s, hs, run, !s.json_file.empty());
+  const Context& c = run.c;
   AtomicFile csv, json, candidates;
   OutputFiles files;
   const struct {

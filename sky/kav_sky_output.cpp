@@ -194,17 +194,7 @@ void Outputs::count(const DateRecord& r) {
 void Outputs::date(const DateRecord& r) {
   count(r);
   report_line(r);
-  sky::DateFit fit;
-  fit.year = r.year;
-  fit.month = r.month;
-  fit.day = r.day;
-  fit.jd_ut = r.best_jd_ut;
-  fit.variant = r.variant;
-  fit.needed_deg = r.needed_deg;
-  fit.avg_distance = r.avg_distance;
-  fit.sky = r.sky;
-  fit.classic = r.classic;
-  const int id = grouper_.add(fit);
+  const int id = grouper_.add(date_fit(r));
   if (csv_) {
     csv_row(c_, r, parts_);
     csv_rows_.add(id, parts_.before, parts_.after);

@@ -1,12 +1,16 @@
 #include "sky/kav_sky_prepare.h"
 
+#include <fmt/core.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "calendar/date.h"
 #include "ephemeris/Lune.h"
 #include "io/stop.h"
+#include "sky/sky_estimate.h"
 
 namespace kavsky {
 namespace {
@@ -30,16 +34,36 @@ std::string find_series(const Settings& s) {
   return {};
 }
 
-// Reads the lunar series of the classic theory; a failure is one line that
-// names the file.
-void load_series(const std::string& file) {
+// The lunar series is one table for the whole process (the classic theory
+// and the sky filter's Moon read it), so it is read once, from the first file
+// a run names; a run in the same process (the Python module) that names
+// another file is refused rather than changing the table under a search
+// running beside it. Returns false when the file does not read and
+// `must_read` is false (the table is left empty then).
+std::mutex g_series_mutex;
+std::string g_series_read;  // the file read, "" when none yet
+
+bool read_series_once(const std::string& file, bool must_read) {
+  const std::lock_guard<std::mutex> lock(g_series_mutex);
+  if (g_series_read == file) return true;
+  if (!g_series_read.empty())
+    io::fail_line("classic theory: this process already reads the lunar series " + g_series_read +
+                  "; it cannot take " + file + " as well (one lunar series per process)");
   try {
     ephemeris::open_lunar_series(file);
     ephemeris::read_lunar_series(3);
   } catch (const io::Stop& stop) {
-    io::fail_line("classic theory: cannot read the lunar series " + file + ": " + io::one_line(stop));
+    ephemeris::lunar_series = ephemeris::LunarSeries{};
+    if (must_read) io::fail_line("classic theory: cannot read the lunar series " + file + ": " + io::one_line(stop));
+    return false;
   }
+  g_series_read = file;
+  return true;
 }
+
+// Reads the lunar series of the classic theory; a failure is one line that
+// names the file.
+void load_series(const std::string& file) { read_series_once(file, true); }
 
 // Without the classic theory, the lunar series (--series, or SERIES85 beside
 // the horoscope), when there is one that reads, still gives the sky filter
@@ -49,22 +73,45 @@ void load_series_for_the_filter(const Settings& s) {
   const fs::path file =
       !s.series_file.empty() ? fs::path(s.series_file) : fs::path(s.horoscope).parent_path() / "SERIES85";
   if (!fs::is_regular_file(file)) return;
-  try {
-    ephemeris::open_lunar_series(file.string());
-    ephemeris::read_lunar_series(3);
-  } catch (const io::Stop&) {
-    ephemeris::lunar_series = ephemeris::LunarSeries{};  // no Moon estimate then
+  {
+    const std::lock_guard<std::mutex> lock(g_series_mutex);
+    if (!g_series_read.empty()) return;  // the one read already gives the estimate
   }
+  read_series_once(file.string(), false);
 }
 
 }  // namespace
 
-void read_variants(Settings& s, Horoscope& h, Context& c) {
+void read_horoscope_of(const Settings& s, Horoscope& h) {
   const Layout layout = s.format == "toml" ? Layout::Toml : Layout::InputTxt;
   read_horoscope(s.horoscope, h, s.format == "auto" ? nullptr : &layout);
   for (const std::string& w : h.warnings) std::fprintf(stderr, "kav_sky: warning: %s\n", w.c_str());
+}
+
+void read_variants(Settings& s, Horoscope& h, Context& c) {
+  read_horoscope_of(s, h);
+  use_variants(s, h, c);
+}
+
+void use_variants(Settings& s, const Horoscope& h, Context& c) {
   if (!s.tolerance_given) set_tolerance(s, default_tolerance_deg(h));
   prepare_variants(h, c.zodiac, c.variants);
+}
+
+void start_search(Settings& s, const Horoscope& h, Prepared& run, bool json_header) {
+  Context& c = run.c;
+  use_variants(s, h, c);
+  prepare(s, run);
+  c.first_jd0 = calendar::calendar_to_jd(s.from_year, 1, 1);
+  c.last_jd0 = calendar::calendar_to_jd(s.to_year, 12, 31);
+  if (c.sky) {
+    const double first_tt = sky::tt_of_ut(c.delta_t, sky::ut_of_local_time(c.first_jd0, 0, 0, s.lon_deg));
+    const double last_tt = sky::tt_of_ut(c.delta_t, sky::ut_of_local_time(c.last_jd0, 24, 0, s.lon_deg));
+    sky::require_covered(run.opened.ephemeris, first_tt, last_tt,
+                         fmt::format("years {} to {}", s.from_year, s.to_year));
+    c.sky_estimates = sky::estimates_apply(run.opened.ephemeris, first_tt, last_tt);
+  }
+  make_header(s, c, run.opened, &h, run.header, json_header);
 }
 
 void prepare(const Settings& s, Prepared& run, bool classic_day_ok) {

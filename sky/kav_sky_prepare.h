@@ -21,8 +21,20 @@ struct Prepared {
 // when --tolerance is not given, and prepares its variants into c (and the
 // zodiac). Stops like read_horoscope.
 void read_variants(Settings& s, Horoscope& h, Context& c);
+// Its first half: the horoscope of s read, its warnings shown.
+void read_horoscope_of(const Settings& s, Horoscope& h);
+// The same for a horoscope already read (its warnings are the caller's).
+void use_variants(Settings& s, const Horoscope& h, Context& c);
+
+// Everything a search needs before its first date, for the horoscope h
+// already read: its variants (use_variants), prepare(), the years of s, the
+// ephemeris's coverage checked for them, the sky filter's estimates, the
+// header (its JSON form when json_header). Stops like those.
+void start_search(Settings& s, const Horoscope& h, Prepared& run, bool json_header);
 
 // Opens what the run needs (series, ephemeris) and fills run.c from s;
+// the lunar series is read once per process, and a later run that names
+// another file stops (one table serves every run and thread);
 // c.zodiac is to be set before (the frame of the positions depends on it).
 // classic_day_ok: false when the classic theory is to be left out (a date
 // outside its years).

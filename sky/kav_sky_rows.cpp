@@ -70,7 +70,10 @@ void csv_row(const Context& c, const DateRecord& r, RowParts& out) {
   out.after = fmt::format(",{},{}\n", sky::decimal_text(r.needed_deg, 3), windows_text(r));
 }
 
-void json_row(const Context& c, const DateRecord& r, RowParts& out) {
+namespace {
+
+// The JSON record's keys before the candidate, and after it.
+nlohmann::ordered_json json_head(const Context& c, const DateRecord& r) {
   nlohmann::ordered_json o;
   o["date"] = date_text(r.year, r.month, r.day);
   o["jd_ut"] = json_number(r.jd_ut, 6);
@@ -84,14 +87,45 @@ void json_row(const Context& c, const DateRecord& r, RowParts& out) {
   o["sky"] = json_fit(r.sky);
   o["classic"] = json_fit(r.classic);
   o["variant"] = json_text(c.variants[r.variant].label);
-  out.before = o.dump();
+  return o;
+}
+
+void json_tail(const DateRecord& r, nlohmann::ordered_json& o) {
+  o["needed_tolerance"] = sky::decimal_json(r.needed_deg, 3);
+  o["windows"] = json_text(windows_text(r));
+}
+
+}  // namespace
+
+void json_row(const Context& c, const DateRecord& r, RowParts& out) {
+  out.before = json_head(c, r).dump();
   out.before.back() = ',';  // the closing brace: the candidate comes next
   out.before += "\"candidate\":";
   nlohmann::ordered_json rest;
-  rest["needed_tolerance"] = sky::decimal_json(r.needed_deg, 3);
-  rest["windows"] = json_text(windows_text(r));
+  json_tail(r, rest);
   out.after = rest.dump();
   out.after.front() = ',';
+}
+
+nlohmann::ordered_json json_record(const Context& c, const DateRecord& r, long candidate) {
+  nlohmann::ordered_json o = json_head(c, r);
+  o["candidate"] = candidate;
+  json_tail(r, o);
+  return o;
+}
+
+sky::DateFit date_fit(const DateRecord& r) {
+  sky::DateFit fit;
+  fit.year = r.year;
+  fit.month = r.month;
+  fit.day = r.day;
+  fit.jd_ut = r.best_jd_ut;
+  fit.variant = r.variant;
+  fit.needed_deg = r.needed_deg;
+  fit.avg_distance = r.avg_distance;
+  fit.sky = r.sky;
+  fit.classic = r.classic;
+  return fit;
 }
 
 // ---- DateSpool --------------------------------------------------------------

@@ -49,6 +49,11 @@ void csv_row(const Context& c, const DateRecord& r, RowParts& out);
 // The JSON record of a listed date: the CSV's columns as keys, null for
 // empty.
 void json_row(const Context& c, const DateRecord& r, RowParts& out);
+// The same record whole, with its candidate's rank.
+nlohmann::ordered_json json_record(const Context& c, const DateRecord& r, long candidate);
+
+// What the candidates are grouped and ranked by, of a listed date.
+sky::DateFit date_fit(const DateRecord& r);
 
 // The rows of one output file as they come, with the id of their run
 // (sky::CandidateGrouper::add), in a file of no name that goes when it is
