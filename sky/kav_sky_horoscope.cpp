@@ -174,7 +174,13 @@ class InputTxtReader {
 const char* layout_name(Layout layout) { return layout == Layout::Toml ? "toml" : "input.txt"; }
 
 void read_horoscope(const std::string& path, Horoscope& h, const Layout* layout) {
-  std::string text = read_bounded(path);
+  horoscope_of_text(path, read_bounded(path), h, layout);
+}
+
+void horoscope_of_text(std::string_view path, std::string text, Horoscope& h, const Layout* layout) {
+  if (text.size() > kMaxHoroscopeBytes)
+    io::fail_line(fmt::format("{}: larger than {} bytes (1 MiB); a horoscope is a few lines", path,
+                              kMaxHoroscopeBytes));
   if (std::string_view(text).substr(0, 3) == kByteOrderMark) text.erase(0, 3);
   if (text.size() >= 2 && (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0))
     io::fail_line(fmt::format("{}: UTF-16 text (it starts with the byte-order mark {:02X} {:02X}): save it "

@@ -49,6 +49,8 @@ struct Horoscope {
 // that cannot be read or is too large, and whatever the layout's parser
 // refuses.
 void read_horoscope(const std::string& path, Horoscope& h, const Layout* layout = nullptr);
+// The same for the text of a horoscope; `path` names it in messages.
+void horoscope_of_text(std::string_view path, std::string text, Horoscope& h, const Layout* layout = nullptr);
 
 // Parses `text`, the contents of the file `name`, in `layout` (byte-order
 // mark already removed). input.txt: lines before a "#" line are comments; then

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calendar/date.h"
+#include "io/stop.h"
 #include "sky/kav_sky_output.h"
 #include "sky/kav_sky_prepare.h"
 #include "sky/zodiac_frames.h"
@@ -38,32 +39,43 @@ void longitudes(fmt::memory_buffer& b, bool computed, const sky::Zodiac* z,
 
 }  // namespace
 
+void start_positions(Settings& s, const Horoscope* h, double first_jd0, double last_jd0, PositionsRun& out) {
+  Context& c = out.run.c;
+  out.zodiac = h != nullptr || !s.zodiac.empty();
+  if (h)
+    use_variants(s, *h, c);
+  else if (out.zodiac && !sky::find_zodiac(s.zodiac, c.zodiac))
+    io::fail_line("unknown zodiac " + s.zodiac + "; the zodiacs: " + sky::zodiac_names_text());
+  else if (!out.zodiac)
+    c.zodiac = sky::Zodiac{sky::ZodiacKind::J2000};  // the frame of the positions: nothing to turn
+  prepare_dates(s, out.run, first_jd0, last_jd0, h);
+  out.no_classic = c;
+  out.no_classic.classic = false;
+}
+
+bool positions_of(const PositionsRun& pr, double jd0, DatePositions& p) {
+  const bool classic = pr.run.c.classic && classic_serves(jd0 + 0.5);
+  date_positions(classic ? pr.run.c : pr.no_classic, jd0, p);
+  return classic;
+}
+
 void run_positions_table(const Settings& given) {
   Settings s = given;
   Horoscope h;
-  Prepared run;
-  Context& c = run.c;
-  bool zodiac = s.horoscope_given || !s.zodiac.empty();
-  if (s.horoscope_given)
-    read_variants(s, h, c);
-  else if (zodiac)
-    sky::find_zodiac(s.zodiac, c.zodiac);  // known: the options checked it
-  else
-    c.zodiac = sky::Zodiac{sky::ZodiacKind::J2000};  // the frame of the positions: nothing to turn
+  if (s.horoscope_given) read_horoscope_of(s, h);
   const double first = calendar::calendar_to_jd(s.pos_year, s.pos_month, s.pos_day);
   const double last = calendar::calendar_to_jd(s.span_year, s.span_month, s.span_day);
-  prepare_dates(s, run, first, last, s.horoscope_given ? &h : nullptr);
-  Context no_classic = c;  // for the dates outside the classic theory's years
-  no_classic.classic = false;
+  PositionsRun pr;
+  start_positions(s, s.horoscope_given ? &h : nullptr, first, last, pr);
+  const Context& c = pr.run.c;
   AtomicFile out;
   out.open(s.csv_file.empty() ? "-" : s.csv_file, "CSV");
-  out.write(header(zodiac, std::string(sky::zodiac_name(c.zodiac))));
-  const sky::Zodiac* z = zodiac ? &c.zodiac : nullptr;
+  out.write(header(pr.zodiac, std::string(sky::zodiac_name(c.zodiac))));
+  const sky::Zodiac* z = pr.zodiac ? &c.zodiac : nullptr;
   fmt::memory_buffer b;
   DatePositions p;
   for (double jd0 = first; jd0 <= last; jd0 += s.step_days) {
-    const bool classic = c.classic && classic_serves(jd0 + 0.5);
-    date_positions(classic ? c : no_classic, jd0, p);
+    const bool classic = positions_of(pr, jd0, p);
     std::int32_t y, m, d;
     calendar::civil_date(jd0 + 0.5, y, m, d);
     b.clear();

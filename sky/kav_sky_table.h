@@ -3,7 +3,9 @@
 // kav_scan's table for the real sky (and the classic theory beside it).
 #pragma once
 
+#include "sky/kav_sky_horoscope.h"
 #include "sky/kav_sky_options.h"
+#include "sky/kav_sky_prepare.h"
 
 namespace kavsky {
 
@@ -15,5 +17,19 @@ namespace kavsky {
 // empty on dates outside its years or when it is not computed. Stops
 // (io::Stop) on a fault of the horoscope, the ephemeris or the output.
 void run_positions_table(const Settings& s);
+
+// What the positions of a span need: the run prepared for the civil dates
+// first_jd0 to last_jd0 (0h UT) in the zodiac of h (null: s.zodiac, or none),
+// and the same context without the classic theory for the dates outside its
+// years. Stops like prepare_dates, and on a zodiac not known.
+struct PositionsRun {
+  Prepared run;
+  Context no_classic;
+  bool zodiac = false;  // a zodiac is given: its columns are written
+};
+void start_positions(Settings& s, const Horoscope* h, double first_jd0, double last_jd0, PositionsRun& out);
+// The positions of the civil date of 0h UT jd0 (date_positions); returns
+// whether the classic theory computed them.
+bool positions_of(const PositionsRun& pr, double jd0, DatePositions& p);
 
 }  // namespace kavsky

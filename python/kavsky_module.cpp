@@ -1,0 +1,374 @@
+// _kavsky: the extension of the Python module kavsky. It calls the routines
+// kav_sky calls (the options' parser, start_search, search, the rows, the
+// candidates, the positions of a span, the explanation) and hands their
+// records to Python as dicts keyed like kav_sky's CSV columns and JSON. The
+// Python half (kavsky/__init__.py) gives the Pythonic names and defaults.
+//
+// Threads: a search runs without the GIL. The Swiss Ephemeris library keeps
+// its state per thread (Debian builds it with thread-local storage), and
+// every call opens the ephemeris in its own thread; the lunar series is read
+// once per process (kav_sky_prepare); the options' parser is serialised.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/date.h"
+#include "io/stop.h"
+#include "sky/candidates.h"
+#include "sky/kav_sky_dates.h"
+#include "sky/kav_sky_explain.h"
+#include "sky/kav_sky_horoscope.h"
+#include "sky/kav_sky_options.h"
+#include "sky/kav_sky_prepare.h"
+#include "sky/kav_sky_rows.h"
+#include "sky/kav_sky_search.h"
+#include "sky/kav_sky_table.h"
+#include "sky/zodiac_frames.h"
+
+namespace py = pybind11;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// A horoscope as read, and the name it goes by in messages and the header
+// (its file, or "<text>").
+struct PyHoroscope {
+  kavsky::Horoscope h;
+  std::string name;
+  bool from_file = false;
+};
+
+py::object to_python(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::boolean: return py::bool_(j.get<bool>());
+    case Json::value_t::number_integer: return py::int_(j.get<long long>());
+    case Json::value_t::number_unsigned: return py::int_(j.get<unsigned long long>());
+    case Json::value_t::number_float: return py::float_(j.get<double>());
+    case Json::value_t::string: return py::str(j.get_ref<const std::string&>());
+    case Json::value_t::array: {
+      py::list l;
+      for (const Json& e : j) l.append(to_python(e));
+      return l;
+    }
+    case Json::value_t::object: {
+      py::dict d;
+      for (const auto& [k, v] : j.items()) d[py::str(k)] = to_python(v);
+      return d;
+    }
+    default: return py::none();
+  }
+}
+
+// A stop raised by the checks of what the caller gave (the horoscope, the
+// options): ValueError with kav_sky's line; any other stop (files, the
+// ephemeris, its coverage): RuntimeError with the same line.
+[[noreturn]] void raise_input(const io::Stop& stop) { throw py::value_error(io::one_line(stop)); }
+[[noreturn]] void raise_run(const io::Stop& stop) { throw std::runtime_error(io::one_line(stop)); }
+
+// parse_options keeps where its messages go in a global.
+std::mutex g_options_mutex;
+
+// kav_sky's settings for its arguments (argv[0] aside); a usage error
+// raises ValueError with kav_sky's line, less its program name and its
+// pointer to --help.
+kavsky::Settings settings_of(const std::vector<std::string>& args) {
+  std::vector<std::string> words = {"kav_sky"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  char* text = nullptr;
+  std::size_t length = 0;
+  std::FILE* messages = ::open_memstream(&text, &length);
+  if (!messages) throw std::runtime_error("kavsky: out of memory");
+  kavsky::Settings s;
+  int status;
+  {
+    const std::lock_guard<std::mutex> lock(g_options_mutex);
+    status = kavsky::parse_options(static_cast<int>(words.size()), argv.data(), s, messages);
+  }
+  std::fclose(messages);
+  std::string message(text, length);
+  std::free(text);
+  if (status < 0) return s;
+  for (const char* cut : {"kav_sky: "}) {
+    if (message.rfind(cut, 0) == 0) message.erase(0, std::string(cut).size());
+  }
+  for (const char* cut : {"\n", " (kav_sky --help shows the usage)"}) {
+    const std::size_t at = message.rfind(cut);
+    if (at != std::string::npos && at + std::string(cut).size() == message.size()) message.erase(at);
+  }
+  throw py::value_error(message.empty() ? "kavsky: the settings do not read" : message);
+}
+
+PyHoroscope horoscope_from_file(const std::string& path, std::optional<std::string> layout) {
+  PyHoroscope p;
+  p.name = path;
+  p.from_file = true;
+  const kavsky::Layout chosen = layout && *layout == "toml" ? kavsky::Layout::Toml : kavsky::Layout::InputTxt;
+  try {
+    kavsky::read_horoscope(path, p.h, layout ? &chosen : nullptr);
+  } catch (const io::Stop& stop) {
+    raise_input(stop);
+  }
+  return p;
+}
+
+PyHoroscope horoscope_from_text(const std::string& text, const std::string& name, std::optional<std::string> layout) {
+  PyHoroscope p;
+  p.name = name;
+  const kavsky::Layout chosen = layout && *layout == "toml" ? kavsky::Layout::Toml : kavsky::Layout::InputTxt;
+  try {
+    kavsky::horoscope_of_text(name, text, p.h, layout ? &chosen : nullptr);
+  } catch (const io::Stop& stop) {
+    raise_input(stop);
+  }
+  return p;
+}
+
+// Runs `work` without the GIL; a stop raised in it is turned into a Python
+// exception once the GIL is held again (input: stops of the caller's data).
+template <class Work>
+void without_gil(Work&& work) {
+  std::exception_ptr failed;
+  {
+    py::gil_scoped_release released;
+    try {
+      work();
+    } catch (...) {
+      failed = std::current_exception();
+    }
+  }
+  if (!failed) return;
+  try {
+    std::rethrow_exception(failed);
+  } catch (const io::Stop& stop) {
+    raise_run(stop);
+  }
+}
+
+// The dates of a search as they come, with their candidates' ids; the
+// progress callback (when given) and Python's signals (Ctrl-C) now and then.
+class Collect : public kavsky::Sink {
+ public:
+  Collect(int variants, py::handle progress) : grouper_(variants), progress_(progress) {}
+  void date(const kavsky::DateRecord& r) override {
+    ids_.push_back(grouper_.add(kavsky::date_fit(r)));
+    records_.push_back(r);
+  }
+  void progress(double share_done, double) override {
+    py::gil_scoped_acquire held;
+    if (!progress_.is_none()) progress_(share_done);
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  }
+  sky::CandidateGrouper grouper_;
+  std::vector<int> ids_;
+  std::vector<kavsky::DateRecord> records_;
+
+ private:
+  py::handle progress_;
+};
+
+py::dict search(const PyHoroscope& ph, const std::vector<std::string>& args, py::handle progress) {
+  std::vector<std::string> all = {ph.name};
+  all.insert(all.end(), args.begin(), args.end());
+  kavsky::Settings s = settings_of(all);
+  kavsky::Prepared run;
+  std::optional<Collect> sink;
+  without_gil([&] {
+    kavsky::start_search(s, ph.h, run, true);
+    sink.emplace(static_cast<int>(run.c.variants.size()), progress);
+    kavsky::search(run.c, *sink, s.every_day);
+    if (!progress.is_none()) {
+      py::gil_scoped_acquire held;
+      progress(1.0);
+    }
+  });
+  const std::vector<sky::Candidate>& ranked = sink->grouper_.finish();
+  py::list dates;
+  for (std::size_t i = 0; i < sink->records_.size(); ++i)
+    dates.append(to_python(kavsky::json_record(run.c, sink->records_[i], sink->grouper_.rank_of(sink->ids_[i]))));
+  py::dict out;
+  out["dates"] = dates;
+  out["candidates"] = to_python(sky::candidates_json(ranked, kavsky::variant_labels(run.c)));
+  out["header"] = to_python(run.header.json);
+  py::list lines;
+  for (const kavsky::HeaderItem& item : run.header.lines) lines.append(py::make_tuple(item.label, item.value));
+  out["header_lines"] = lines;
+  return out;
+}
+
+std::string explain(const PyHoroscope& ph, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {ph.name};
+  all.insert(all.end(), args.begin(), args.end());
+  const kavsky::Settings s = settings_of(all);
+  std::string text;
+  without_gil([&] { text = kavsky::explanation(s, ph.h); });
+  return text;
+}
+
+// One date of positions(): the civil date's 0h UT (a date), or an instant
+// (JD, UT).
+struct When {
+  double jd0 = 0;
+  bool instant = false;
+};
+
+When when_of(py::handle item) {
+  When w;
+  if (py::isinstance<py::str>(item)) {
+    const std::string text = item.cast<std::string>();
+    std::int32_t y, m, d;
+    if (!kavsky::parse_date(text, y, m, d))
+      throw py::value_error("positions: '" + text + "' is not a date: YEAR-M-D of the Julian calendar, the year "
+                            "astronomical (-330) or with an era ('331 BC-09-20')");
+    w.jd0 = calendar::calendar_to_jd(y, m, d);
+  } else if (py::isinstance<py::tuple>(item) && py::len(item) == 3) {
+    const py::tuple t = py::reinterpret_borrow<py::tuple>(item);
+    const int y = t[0].cast<int>(), m = t[1].cast<int>(), d = t[2].cast<int>();
+    const std::string text = kavsky::date_text(y, m, d);
+    std::int32_t yy, mm, dd;
+    if (std::abs(y) > kavsky::kYearLimit || !kavsky::parse_date(text, yy, mm, dd))
+      throw py::value_error("positions: (" + std::to_string(y) + ", " + std::to_string(m) + ", " +
+                            std::to_string(d) + ") is not a date of the Julian calendar");
+    w.jd0 = calendar::calendar_to_jd(y, m, d);
+  } else if (py::isinstance<py::float_>(item) || py::isinstance<py::int_>(item) ||
+             py::hasattr(item, "__float__")) {
+    const double jd = item.cast<double>();
+    if (!std::isfinite(jd) || jd < -1e8 || jd > 1e8)
+      throw py::value_error("positions: " + py::repr(item).cast<std::string>() + " is not a Julian day");
+    w.jd0 = jd - 0.5;  // the instant is the "noon" of a date beginning 12 hours before it
+    w.instant = true;
+  } else {
+    throw py::value_error("positions: " + py::repr(item).cast<std::string>() +
+                          " is neither a date ('1201-06-13', (1201, 6, 13)) nor a Julian day (a number)");
+  }
+  return w;
+}
+
+// The positions of dates or instants, as columns (kav_sky's --positions
+// table: date, jd_ut, delta_t_s, the sky's and the classic theory's
+// longitudes in the zodiac's units and in J2000 degrees; None where not
+// computed).
+py::dict positions(std::optional<PyHoroscope> ph, const std::vector<std::string>& args, py::sequence items) {
+  std::vector<When> when;
+  for (py::handle item : items) when.push_back(when_of(item));
+  if (when.empty()) throw py::value_error("positions: no date given");
+  // 0h UT of the civil date of an item (an instant's date at the prime meridian).
+  auto day0 = [](const When& w) { return w.instant ? std::floor(w.jd0) + 0.5 : w.jd0; };
+  double first = day0(when[0]), last = first;
+  for (const When& w : when) {
+    first = std::min(first, day0(w));
+    last = std::max(last, day0(w));
+  }
+  auto date_of = [](double jd0) {
+    std::int32_t y, m, d;
+    calendar::civil_date(jd0 + 0.5, y, m, d);
+    return kavsky::date_text(y, m, d);
+  };
+  std::vector<std::string> all;
+  if (ph) all.push_back(ph->name);
+  all.insert(all.end(), args.begin(), args.end());
+  all.insert(all.end(), {"--positions", date_of(first), "--to-date", date_of(last)});
+  kavsky::Settings s = settings_of(all);
+  kavsky::PositionsRun pr;
+  const std::size_t n = when.size();
+  std::vector<kavsky::DatePositions> p(n);
+  std::vector<char> classic(n);
+  without_gil([&] {
+    kavsky::start_positions(s, ph ? &ph->h : nullptr, first, last, pr);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!when[i].instant) {
+        classic[i] = kavsky::positions_of(pr, when[i].jd0, p[i]);
+        continue;
+      }
+      // An instant: noon of a date that begins at jd - 0.5, at the prime meridian.
+      kavsky::PositionsRun at = pr;
+      at.run.c.hour = at.no_classic.hour = 12;
+      at.run.c.minute = at.no_classic.minute = 0;
+      at.run.c.lon_deg = at.no_classic.lon_deg = 0;
+      classic[i] = kavsky::positions_of(at, when[i].jd0, p[i]);
+    }
+  });
+  const kavsky::Context& c = pr.run.c;
+  const std::string zname(sky::zodiac_name(c.zodiac));
+  py::dict out;
+  py::list dates, jd, dt;
+  for (std::size_t i = 0; i < n; ++i) {
+    dates.append(date_of(day0(when[i])));
+    jd.append(c.sky ? p[i].jd_ut : p[i].classic_day);
+    dt.append(c.sky ? py::object(py::float_(p[i].delta_t_s)) : py::object(py::none()));
+  }
+  out["date"] = dates;
+  out["jd_ut"] = jd;
+  out["delta_t_s"] = dt;
+  for (const bool is_classic : {false, true}) {
+    const std::string prefix = is_classic ? "classic_" : "";
+    for (const bool in_zodiac : {true, false}) {
+      if (in_zodiac && !pr.zodiac) continue;
+      for (int b = 0; b < kav::kBodies; ++b) {
+        py::list column;
+        for (std::size_t i = 0; i < n; ++i) {
+          const bool computed = is_classic ? classic[i] != 0 : c.sky;
+          if (!computed) {
+            column.append(py::none());
+            continue;
+          }
+          const double frame = is_classic ? p[i].classic_frame_deg[b] : p[i].sky_frame_deg[b];
+          const double j2000 = is_classic ? p[i].classic_deg[b] : p[i].sky_deg[b];
+          column.append(in_zodiac ? sky::value_of_frame_deg(c.zodiac, frame) : j2000);
+        }
+        out[py::str(prefix + kav::kBodyName[b] + "_" + (in_zodiac ? zname : std::string("j2000")))] = column;
+      }
+    }
+  }
+  return out;
+}
+
+py::list zodiacs() {
+  py::list l;
+  for (const sky::ZodiacInfo& z : sky::named_zodiacs()) l.append(std::string(z.name));
+  return l;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_kavsky, m) {
+  m.doc() = "kav_sky's search in process (the C++ half of kavsky; use kavsky).";
+  py::class_<PyHoroscope>(m, "Horoscope")
+      .def_static("from_file", &horoscope_from_file, py::arg("path"), py::arg("layout") = py::none())
+      .def_static("from_text", &horoscope_from_text, py::arg("text"), py::arg("name"), py::arg("layout") = py::none())
+      .def_property_readonly("name", [](const PyHoroscope& p) { return p.name; })
+      .def_property_readonly("is_file", [](const PyHoroscope& p) { return p.from_file; })
+      .def_property_readonly("layout", [](const PyHoroscope& p) { return std::string(kavsky::layout_name(p.h.layout)); })
+      .def_property_readonly("title", [](const PyHoroscope& p) { return p.h.readable.title; })
+      .def_property_readonly("zodiac",
+                             [](const PyHoroscope& p) {
+                               return p.h.layout == kavsky::Layout::Toml
+                                          ? std::string(sky::zodiac_name(p.h.readable.zodiac))
+                                          : std::string("scale");
+                             })
+      .def_property_readonly("warnings", [](const PyHoroscope& p) { return p.h.warnings; })
+      .def_property_readonly("variants", [](const PyHoroscope& p) {
+        std::vector<std::string> labels;
+        if (p.h.layout == kavsky::Layout::Toml)
+          for (const sky::Variant& v : p.h.readable.variants) labels.push_back(v.label);
+        else
+          labels.push_back("");
+        return labels;
+      });
+  m.def("search", &search, py::arg("horoscope"), py::arg("args"), py::arg("progress") = py::none());
+  m.def("explain", &explain, py::arg("horoscope"), py::arg("args"));
+  m.def("positions", &positions, py::arg("horoscope"), py::arg("args"), py::arg("dates"));
+  m.def("zodiacs", &zodiacs);
+  m.def("settings_check", [](const std::vector<std::string>& args) { settings_of(args); });
+}
