@@ -194,12 +194,14 @@ def _horoscope(h):
 
 
 def _number(name, value):
-    if isinstance(value, bool) or not isinstance(value, (int, float)):
+    if isinstance(value, int) and not isinstance(value, bool):
+        return str(value)
+    if isinstance(value, bool) or not isinstance(value, float):
         try:
             value = float(value)
         except (TypeError, ValueError):
             raise ValueError(f"{name}: expected a number, got {value!r}") from None
-    return repr(float(value))
+    return repr(value)
 
 
 def _options(lon=0.0, lat=None, height=0.0, time="12:00", any_time=False, tolerance=None, theory=None,
