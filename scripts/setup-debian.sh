@@ -11,16 +11,20 @@ set -euo pipefail
 # The libraries of the lunar ephemeris, command line, JSON, text formatting
 # and the readable horoscope (TOML) are configured with every build.
 libs=(libswe-dev swe-data libcli11-dev nlohmann-json3-dev libfmt-dev libtomlplusplus-dev)
+# The Python module kavsky: pybind11 and Python's headers to build it,
+# numpy for its columns, pandas for to_pandas(), pytest for its tests,
+# matplotlib for the example's picture.
+python=(python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-pytest)
 packages_of() {
   case "$1" in
-    build)    echo g++ cmake make "${libs[@]}" ;;
+    build)    echo g++ cmake make "${libs[@]}" "${python[@]}" python3-matplotlib ;;
     # ERFA: an independent implementation the sky tests compare with;
     # rsvg-convert renders kav_sky's chart in a test.
-    tests)    echo g++ cmake make "${libs[@]}" libgtest-dev liberfa-dev librsvg2-bin ;;
+    tests)    echo g++ cmake make "${libs[@]}" "${python[@]}" libgtest-dev liberfa-dev librsvg2-bin ;;
     sanitize) echo g++ cmake make "${libs[@]}" libgtest-dev liberfa-dev librsvg2-bin ;;
     # clang-rt: the libFuzzer and sanitizer runtimes of that clang (below).
     fuzz)     echo clang clang-rt cmake make "${libs[@]}" ;;
-    bench)    echo g++ cmake make "${libs[@]}" libgtest-dev libbenchmark-dev liberfa-dev time ;;
+    bench)    echo g++ cmake make "${libs[@]}" "${python[@]}" libgtest-dev libbenchmark-dev liberfa-dev time ;;
     docs)     echo gnuplot-nox ;;
     *)        echo "$1" ;;
   esac
