@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "calendar/date.h"
@@ -47,6 +48,25 @@ struct PyHoroscope {
   bool from_file = false;
 };
 
+// The keys of records, made once: a search may hand back millions of
+// records of the same keys, which come from static storage; they are found
+// by where their text lies (and checked by what it says). Used with the GIL
+// held; never freed (the strings would outlive the interpreter otherwise).
+py::handle key_of(std::string_view key) {
+  struct Key {
+    std::string text;
+    PyObject* str;
+  };
+  static auto* keys = new std::unordered_map<const char*, Key>();
+  auto it = keys->find(key.data());
+  if (it != keys->end() && it->second.text == key) return it->second.str;
+  PyObject* s = PyUnicode_FromStringAndSize(key.data(), static_cast<Py_ssize_t>(key.size()));
+  if (!s) throw py::error_already_set();
+  PyUnicode_InternInPlace(&s);
+  (*keys)[key.data()] = Key{std::string(key), s};  // another text at a known place: the newer wins
+  return s;
+}
+
 py::object to_python(const Json& j) {
   switch (j.type()) {
     case Json::value_t::boolean: return py::bool_(j.get<bool>());
@@ -61,7 +81,9 @@ py::object to_python(const Json& j) {
     }
     case Json::value_t::object: {
       py::dict d;
-      for (const auto& [k, v] : j.items()) d[py::str(k)] = to_python(v);
+      for (const auto& [k, v] : j.items()) {
+        if (PyDict_SetItem(d.ptr(), key_of(k).ptr(), to_python(v).ptr()) != 0) throw py::error_already_set();
+      }
       return d;
     }
     default: return py::none();
@@ -195,8 +217,15 @@ py::dict search(const PyHoroscope& ph, const std::vector<std::string>& args, py:
   });
   const std::vector<sky::Candidate>& ranked = sink->grouper_.finish();
   py::list dates;
-  for (std::size_t i = 0; i < sink->records_.size(); ++i)
-    dates.append(to_python(kavsky::json_record(run.c, sink->records_[i], sink->grouper_.rank_of(sink->ids_[i]))));
+  for (std::size_t i = 0; i < sink->records_.size(); ++i) {
+    py::dict d;
+    kavsky::record_fields(run.c, sink->records_[i], sink->grouper_.rank_of(sink->ids_[i]),
+                          [&](std::string_view key, Json&& value) {
+                            if (PyDict_SetItem(d.ptr(), key_of(key).ptr(), to_python(value).ptr()) != 0)
+                              throw py::error_already_set();
+                          });
+    dates.append(d);
+  }
   py::dict out;
   out["dates"] = dates;
   out["candidates"] = to_python(sky::candidates_json(ranked, kavsky::variant_labels(run.c)));

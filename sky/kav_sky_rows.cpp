@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -34,7 +36,14 @@ std::string fit_text(int v) { return v < 0 ? std::string() : std::to_string(v); 
 
 nlohmann::ordered_json json_number(double v, int decimals) {
   if (std::isnan(v)) return nullptr;
-  return std::stod(fmt::format("{:.{}f}", v, decimals));
+  // The double of the text the CSV writes (fixed, correctly rounded both
+  // ways), without the allocations of a formatted string: a search may list
+  // millions of dates.
+  char text[400];  // the longest fixed text of a double with a few decimals
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+  double out = v;
+  if (r.ec == std::errc()) std::from_chars(text, r.ptr, out);
+  return out;
 }
 nlohmann::ordered_json json_fit(int v) { return v < 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(v); }
 nlohmann::ordered_json json_text(const std::string& s) {
@@ -70,47 +79,50 @@ void csv_row(const Context& c, const DateRecord& r, RowParts& out) {
   out.after = fmt::format(",{},{}\n", sky::decimal_text(r.needed_deg, 3), windows_text(r));
 }
 
-namespace {
-
-// The JSON record's keys before the candidate, and after it.
-nlohmann::ordered_json json_head(const Context& c, const DateRecord& r) {
-  nlohmann::ordered_json o;
-  o["date"] = date_text(r.year, r.month, r.day);
-  o["jd_ut"] = json_number(r.jd_ut, 6);
-  o["delta_t_s"] = r.has_delta_t ? json_number(r.delta_t_s, 1) : nullptr;
-  for (int b = 0; b < 7; ++b) o[kav::kBodyName[b]] = json_number(r.lon_deg[b], 4);
-  for (int b = 0; b < 7; ++b) o[std::string(kav::kBodyName[b]) + "_margin"] = json_number(r.margin_deg[b], 3);
-  o["avg_distance"] = json_number(r.avg_distance, 2);
-  o["order"] = order_text(r.irdX);
-  o["window_start"] = json_text(hhmm(r.window_first_min));
-  o["window_end"] = json_text(hhmm(r.window_last_min));
-  o["sky"] = json_fit(r.sky);
-  o["classic"] = json_fit(r.classic);
-  o["variant"] = json_text(c.variants[r.variant].label);
-  return o;
+void record_fields(const Context& c, const DateRecord& r, long candidate, const FieldSink& put) {
+  static const std::array<std::string, kav::kBodies> margin_key = [] {
+    std::array<std::string, kav::kBodies> k;
+    for (int b = 0; b < kav::kBodies; ++b) k[b] = std::string(kav::kBodyName[b]) + "_margin";
+    return k;
+  }();
+  put("date", date_text(r.year, r.month, r.day));
+  put("jd_ut", json_number(r.jd_ut, 6));
+  put("delta_t_s", r.has_delta_t ? json_number(r.delta_t_s, 1) : nullptr);
+  for (int b = 0; b < kav::kBodies; ++b) put(kav::kBodyName[b], json_number(r.lon_deg[b], 4));
+  for (int b = 0; b < kav::kBodies; ++b) put(margin_key[b], json_number(r.margin_deg[b], 3));
+  put("avg_distance", json_number(r.avg_distance, 2));
+  put("order", order_text(r.irdX));
+  put("window_start", json_text(hhmm(r.window_first_min)));
+  put("window_end", json_text(hhmm(r.window_last_min)));
+  put("sky", json_fit(r.sky));
+  put("classic", json_fit(r.classic));
+  put("variant", json_text(c.variants[r.variant].label));
+  put("candidate", candidate);
+  put("needed_tolerance", sky::decimal_json(r.needed_deg, 3));
+  put("windows", json_text(windows_text(r)));
 }
-
-void json_tail(const DateRecord& r, nlohmann::ordered_json& o) {
-  o["needed_tolerance"] = sky::decimal_json(r.needed_deg, 3);
-  o["windows"] = json_text(windows_text(r));
-}
-
-}  // namespace
 
 void json_row(const Context& c, const DateRecord& r, RowParts& out) {
-  out.before = json_head(c, r).dump();
+  nlohmann::ordered_json head, tail;
+  nlohmann::ordered_json* to = &head;
+  record_fields(c, r, 0, [&](std::string_view key, nlohmann::ordered_json&& value) {
+    if (key == "candidate") {
+      to = &tail;  // the rank comes at the end of the search
+      return;
+    }
+    (*to)[std::string(key)] = std::move(value);
+  });
+  out.before = head.dump();
   out.before.back() = ',';  // the closing brace: the candidate comes next
   out.before += "\"candidate\":";
-  nlohmann::ordered_json rest;
-  json_tail(r, rest);
-  out.after = rest.dump();
+  out.after = tail.dump();
   out.after.front() = ',';
 }
 
 nlohmann::ordered_json json_record(const Context& c, const DateRecord& r, long candidate) {
-  nlohmann::ordered_json o = json_head(c, r);
-  o["candidate"] = candidate;
-  json_tail(r, o);
+  nlohmann::ordered_json o;
+  record_fields(c, r, candidate,
+                [&](std::string_view key, nlohmann::ordered_json&& value) { o[std::string(key)] = std::move(value); });
   return o;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -51,6 +52,10 @@ void csv_row(const Context& c, const DateRecord& r, RowParts& out);
 void json_row(const Context& c, const DateRecord& r, RowParts& out);
 // The same record whole, with its candidate's rank.
 nlohmann::ordered_json json_record(const Context& c, const DateRecord& r, long candidate);
+// Every field of that record in order, key and value, to put (for callers
+// that build records of their own kind, a Python dict).
+using FieldSink = std::function<void(std::string_view key, nlohmann::ordered_json&& value)>;
+void record_fields(const Context& c, const DateRecord& r, long candidate, const FieldSink& put);
 
 // What the candidates are grouped and ranked by, of a listed date.
 sky::DateFit date_fit(const DateRecord& r);
