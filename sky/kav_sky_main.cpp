@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   if (status < 0) status = kavsky::check_outputs(s);
   if (status >= 0) return status;
   for (const std::string& w : s.warnings) std::fprintf(stderr, "%s\n", w.c_str());
+  kavsky::remove_partial_files_on_signals();
   try {
     if (s.positions && s.span)
       kavsky::run_positions_table(s);

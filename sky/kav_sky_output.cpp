@@ -8,9 +8,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "io/stop.h"
@@ -33,12 +35,21 @@ extern "C" void remove_temps_and_die(int sig) {
   ::raise(sig);
 }
 
+// Whether the program asked for the handlers (a library caller, the Python
+// module, keeps its own), and whether they are in place.
+std::atomic<bool> g_handlers_wanted{false};
+std::once_flag g_handlers_once;
+
 void install_handlers() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, remove_temps_and_die);
+  if (!g_handlers_wanted) return;
+  std::call_once(g_handlers_once, [] {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, remove_temps_and_die);
+  });
 }
+
+// The slots are claimed and given back by several threads in a library
+// caller; the handler only reads them.
+std::mutex g_slots_mutex;
 
 double now_seconds() {
   timespec t;
@@ -60,10 +71,21 @@ void flush_checked(std::FILE* f, std::string_view what) {
 
 // ---- AtomicFile -----------------------------------------------------------
 
+void remove_partial_files_on_signals() {
+  g_handlers_wanted = true;
+}
+
 AtomicFile::~AtomicFile() {
   if (file_ && file_ != stdout) std::fclose(file_);
   if (!temp_.empty()) ::unlink(temp_.c_str());
-  if (slot_ >= 0) g_temp_used[slot_] = 0;
+  release_slot();
+}
+
+void AtomicFile::release_slot() {
+  if (slot_ < 0) return;
+  const std::lock_guard<std::mutex> lock(g_slots_mutex);
+  g_temp_used[slot_] = 0;
+  slot_ = -1;
 }
 
 void AtomicFile::open(const std::string& name, const char* what) {
@@ -81,23 +103,30 @@ void AtomicFile::open(const std::string& name, const char* what) {
   const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
   if (base.empty()) io::fail_line(fmt::format("cannot write the {} file {}: no file name", what, name));
   std::string temp = dir + "/." + base + ".tmp-XXXXXX";
-  for (slot_ = 0; slot_ < kTempSlots && g_temp_used[slot_]; ++slot_) {
-  }
-  if (slot_ == kTempSlots || temp.size() >= sizeof g_temp[0]) {
-    slot_ = -1;
-    io::fail_line(fmt::format("cannot write the {} file {}: name too long", what, name));
-  }
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    const int e = errno;
-    slot_ = -1;
+  if (fd < 0)
     io::fail_line(fmt::format("cannot write the {} file {}: {} (in folder {})", what, name,
-                              std::strerror(e), dir));
+                              std::strerror(errno), dir));
+  {
+    const std::lock_guard<std::mutex> lock(g_slots_mutex);
+    for (slot_ = 0; slot_ < kTempSlots && g_temp_used[slot_]; ++slot_) {
+    }
+    if (slot_ < kTempSlots && temp.size() < sizeof g_temp[0]) {
+      std::memcpy(g_temp[slot_], temp.c_str(), temp.size() + 1);
+      g_temp_used[slot_] = 1;
+    } else {
+      slot_ = -1;  // the file is still removed by a stop; only a signal would leave it
+    }
   }
-  std::memcpy(g_temp[slot_], temp.c_str(), temp.size() + 1);
-  g_temp_used[slot_] = 1;
   temp_ = temp;
-  ::fchmod(fd, 0644 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+  // The process's umask, read once: reading it sets it, which another thread
+  // creating a file at that moment would feel.
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  ::fchmod(fd, 0644 & ~mask);
   file_ = ::fdopen(fd, "w");
   if (!file_) {
     ::close(fd);
@@ -121,8 +150,7 @@ void AtomicFile::commit() {
   if (::rename(temp_.c_str(), name_.c_str()) != 0)
     io::fail_line(fmt::format("cannot write the {} file {}: {}", what_, name_, std::strerror(errno)));
   temp_.clear();
-  if (slot_ >= 0) g_temp_used[slot_] = 0;
-  slot_ = -1;
+  release_slot();
 }
 
 // ---- Outputs --------------------------------------------------------------

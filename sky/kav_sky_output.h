@@ -27,6 +27,12 @@ void flush_checked(std::FILE* f, std::string_view what);
 // sibling (stops with one line when it cannot); commit() renames it to NAME;
 // the destructor, a stop or SIGINT/SIGTERM/SIGHUP removes it. NAME "-" is
 // standard output, written as the dates come and flushed by commit().
+// The program's entry point asks for this: SIGINT, SIGTERM and SIGHUP then
+// remove the temporary files of the AtomicFiles open before the program ends
+// as the signal says. A library caller (the Python module) keeps its own
+// handlers.
+void remove_partial_files_on_signals();
+
 class AtomicFile {
  public:
   AtomicFile() = default;
@@ -40,6 +46,7 @@ class AtomicFile {
   void commit();
 
  private:
+  void release_slot();
   std::string name_, temp_, what_, where_;
   std::FILE* file_ = nullptr;
   int slot_ = -1;

@@ -286,3 +286,42 @@ def test_help_shows_the_documentation():
     with contextlib.redirect_stdout(text):
         help(kavsky.search)
     assert "tolerance" in text.getvalue() and "any_time" in text.getvalue()
+
+
+def test_explain_writes_its_chart_and_leaves_python_its_signals(tmp_path):
+    import signal
+    before = signal.getsignal(signal.SIGINT)
+    h = os.path.join(EXAMPLES, "birth.toml")
+    chart = str(tmp_path / "c.svg")
+    text = kavsky.explain(h, "-0409-04-29", lon=44.42, any_time=True, chart=chart)
+    assert "<svg" in (tmp_path / "c.svg").read_text()
+    r = run_kav_sky([h, "--explain", "-0409-04-29", "--lon", "44.42", "--any-time", "--series", kavsky.SERIES85,
+                     "--chart", chart], tmp_path)
+    assert r.returncode == 0, r.stderr
+
+    def without_command(t):
+        return [line for line in t.splitlines() if not line.startswith("  command:")]
+    assert without_command(text) == without_command(r.stdout)
+    assert signal.getsignal(signal.SIGINT) is before  # Ctrl-C still raises KeyboardInterrupt
+    assert not [p for p in os.listdir(tmp_path) if ".tmp-" in p]
+
+
+def test_ctrl_c_stops_a_search_with_keyboard_interrupt():
+    import signal
+    import sys
+    import time
+    code = ("import kavsky, sys\n"
+            "print('searching', flush=True)\n"
+            "try:\n"
+            "    kavsky.search(%r, every_day=True, any_time=True)\n"
+            "except KeyboardInterrupt:\n"
+            "    print('interrupted', flush=True)\n"
+            "    sys.exit(3)\n") % (GOOD,)
+    child = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                             env=dict(os.environ))
+    assert child.stdout.readline().strip() == "searching"
+    time.sleep(0.5)
+    child.send_signal(signal.SIGINT)
+    out, err = child.communicate(timeout=60)
+    assert child.returncode == 3, err
+    assert out.strip() == "interrupted"
