@@ -15,7 +15,7 @@ case "$seconds" in
 esac
 bash scripts/setup-debian.sh fuzz
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKAV_BUILD_FUZZ=ON -DKAV_BUILD_TESTS=OFF >/dev/null
+  -DKAV_BUILD_FUZZ=ON -DKAV_BUILD_TESTS=OFF -DKAV_BUILD_PYTHON=OFF >/dev/null
 cmake --build build-fuzz -j2 --target fuzz
 
 list=build-fuzz/fuzz/targets.txt
