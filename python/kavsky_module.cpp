@@ -33,6 +33,7 @@
 #include "sky/kav_sky_rows.h"
 #include "sky/kav_sky_search.h"
 #include "sky/kav_sky_table.h"
+#include "sky/sky_ephemeris.h"
 #include "sky/zodiac_frames.h"
 
 namespace py = pybind11;
@@ -169,6 +170,9 @@ void without_gil(Work&& work) {
     } catch (...) {
       failed = std::current_exception();
     }
+    // Every call opens the ephemeris in its thread; closed at its end, so
+    // that the threads of a pool leave no open files behind when they go.
+    sky::close_ephemeris();
   }
   if (!failed) return;
   try {

@@ -238,7 +238,10 @@ def _options(lon=0.0, lat=None, height=0.0, time="12:00", any_time=False, tolera
         args.append("--moshier")
     if series is None:
         series = SERIES85
-    if use_series and series is not None and theory != "sky":
+    # Always named (with --theory sky too, where it gives the sky filter its
+    # quick Moon): else kav_sky would look for a SERIES85 beside the
+    # horoscope or in the working folder, and the process reads one only.
+    if use_series and series is not None:
         args += ["--series", _os.path.realpath(_os.fspath(series))]
     return args
 

@@ -254,9 +254,11 @@ def test_four_threads_give_what_one_gives():
         return r.dates, r.candidates
 
     alone = [one(c) for c in corpus]
+    open_files = len(os.listdir("/proc/self/fd"))
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         together = list(pool.map(one, corpus))
     assert together == alone
+    assert len(os.listdir("/proc/self/fd")) == open_files  # the pool's threads left no ephemeris file open
     assert sum(len(dates) for dates, _ in alone) > 0
 
 
