@@ -158,8 +158,10 @@ class Horoscope:
         try:
             return cls(_kavsky.Horoscope.from_text(text, _DICT_NAME, "toml"))
         except ValueError as e:
+            # The lines are those of the TOML made from the dict: no use to its user.
             message = _re.sub(r"^" + _re.escape(_DICT_NAME) + r": line \d+(, column \d+)?: ",
                               "Horoscope.from_dict: ", str(e))
+            message = _re.sub(r" \((from )?line \d+\)", "", message)
             raise ValueError(message) from None
 
     name = property(lambda self: self._inner.name)
