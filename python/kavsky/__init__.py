@@ -210,41 +210,39 @@ def _options(lon=0.0, lat=None, height=0.0, time="12:00", any_time=False, tolera
              geometric=False, delta_t=None, ephemeris_path=None, jpl_file=None, moshier=False, series=None,
              use_series=True):
     """kav_sky's options for the common keyword arguments."""
-    args = ["--lon", _number("lon", lon), "--quiet"]
-    if lat is not None:
-        args += ["--lat", _number("lat", lat)]
-        if height:
-            args += ["--height", _number("height", height)]
-    elif height:
+    if height and lat is None:
         raise ValueError("height: needs lat (a height goes with a topocentric place)")
     if not isinstance(time, str):
         raise ValueError(f"time: expected 'HH:MM', got {time!r}")
-    args += ["--time", time]
-    if any_time:
-        args.append("--any-time")
-    if tolerance is not None:
-        args += ["--tolerance", _number("tolerance", tolerance)]
-    if theory is not None:
-        if theory not in ("sky", "classic", "both"):
-            raise ValueError(f"theory: {theory!r}: expected 'sky', 'classic' or 'both'")
-        args += ["--theory", theory]
-    if geometric:
-        args.append("--geometric")
-    if delta_t is not None:
-        args += ["--delta-t", _number("delta_t", delta_t)]
-    if ephemeris_path is not None:
-        args += ["--ephe-path", _os.fspath(ephemeris_path)]
-    if jpl_file is not None:
-        args += ["--jpl", _os.fspath(jpl_file)]
-    if moshier:
-        args.append("--moshier")
+    if theory is not None and theory not in ("sky", "classic", "both"):
+        raise ValueError(f"theory: {theory!r}: expected 'sky', 'classic' or 'both'")
     if series is None:
         series = SERIES85
-    # Always named (with --theory sky too, where it gives the sky filter its
-    # quick Moon): else kav_sky would look for a SERIES85 beside the
-    # horoscope or in the working folder, and the process reads one only.
-    if use_series and series is not None:
-        args += ["--series", _os.path.realpath(_os.fspath(series))]
+    # The lunar series is always named (with theory="sky" too, where it gives
+    # the sky filter its quick Moon): else kav_sky would look for a SERIES85
+    # beside the horoscope or in the working folder, and the process reads
+    # one only.
+    def text(_, value):
+        return str(value)
+
+    def path(_, value):
+        return _os.fspath(value)
+
+    def real_path(_, value):
+        return _os.path.realpath(_os.fspath(value))
+
+    valued = [  # option, value (None: not given), how it is written
+        ("--lon", lon, _number), ("--lat", lat, _number), ("--height", height or None, _number),
+        ("--time", time, text), ("--tolerance", tolerance, _number), ("--theory", theory, text),
+        ("--delta-t", delta_t, _number), ("--ephe-path", ephemeris_path, path), ("--jpl", jpl_file, path),
+        ("--series", series if use_series else None, real_path),
+    ]
+    flags = [("--any-time", any_time), ("--geometric", geometric), ("--moshier", moshier)]
+    args = ["--quiet"]
+    for option, value, write in valued:
+        if value is not None:
+            args += [option, write(option[2:].replace("-", "_"), value)]
+    args += [option for option, on in flags if on]
     return args
 
 
