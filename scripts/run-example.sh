@@ -12,6 +12,15 @@ cmake -S . -B build-example -DCMAKE_BUILD_TYPE=Release -DKAV_BUILD_TESTS=OFF >/d
 cmake --build build-example -j2 --target kavex kav_scan kav_sky series85
 if [ -d build-example/python ]; then  # the module is built when pybind11 is there
   cmake --build build-example -j2 --target kavsky_package
+  # Into Debian's python3 (/usr/local/lib/python3.*/dist-packages), so that
+  # `python3 -c "import kavsky"` works from anywhere.
+  if [ "$(id -u)" -eq 0 ]; then
+    cmake --install build-example --component python >/dev/null
+  elif command -v sudo >/dev/null; then
+    sudo cmake --install build-example --component python >/dev/null
+  else
+    echo "kavsky is in build-example/python (not installed: neither root nor sudo)"
+  fi
 fi
 mkdir -p example-run
 cp build-example/SERIES85 example-run/SERIES85
