@@ -23,7 +23,7 @@ namespace testsupport {
 // Geocentric longitudes (degrees) in report order SUN MOON SATURN JUPITER
 // MARS VENUS MERCURY on a day of the ERFA table; the Moon as given.
 inline std::array<double, 7> independent_positions(double day, double moon_deg) {
-  std::ifstream f(std::string(KAV_TEST_DATA) + "/planets_erfa.txt");
+  std::ifstream f(KAV_TEST_DATA "/planets_erfa.txt");
   std::string line;
   double x[9] = {}, y[9] = {};
   int found = 0;

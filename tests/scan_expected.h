@@ -82,7 +82,7 @@ struct Day {
 inline const std::map<double, Day>& reference() {
   static const std::map<double, Day> days = [] {
     std::map<double, Day> out;
-    std::ifstream f(std::string(KAV_TEST_DATA) + "/scan_positions.txt");
+    std::ifstream f(KAV_TEST_DATA "/scan_positions.txt");
     std::string line;
     while (std::getline(f, line)) {
       if (line.empty() || line[0] == '#') continue;
