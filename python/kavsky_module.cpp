@@ -123,13 +123,9 @@ kavsky::Settings settings_of(const std::vector<std::string>& args) {
   std::string message(text, length);
   std::free(text);
   if (status < 0) return s;
-  for (const char* cut : {"kav_sky: "}) {
-    if (message.rfind(cut, 0) == 0) message.erase(0, std::string(cut).size());
-  }
-  for (const char* cut : {"\n", " (kav_sky --help shows the usage)"}) {
-    const std::size_t at = message.rfind(cut);
-    if (at != std::string::npos && at + std::string(cut).size() == message.size()) message.erase(at);
-  }
+  const std::string_view prefix = "kav_sky: ", suffix = " (kav_sky --help shows the usage)\n";
+  if (message.starts_with(prefix)) message.erase(0, prefix.size());
+  if (message.ends_with(suffix)) message.erase(message.size() - suffix.size());
   throw py::value_error(message.empty() ? "kavsky: the settings do not read" : message);
 }
 
@@ -319,51 +315,45 @@ py::dict positions(std::optional<PyHoroscope> ph, const std::vector<std::string>
   std::vector<char> classic(n);
   without_gil([&] {
     kavsky::start_positions(s, ph ? &ph->h : nullptr, first, last, pr);
+    // An instant: noon of a date that begins at jd - 0.5, at the prime meridian.
+    std::optional<kavsky::PositionsRun> at_instants;
     for (std::size_t i = 0; i < n; ++i) {
-      if (!when[i].instant) {
-        classic[i] = kavsky::positions_of(pr, when[i].jd0, p[i]);
-        continue;
+      if (when[i].instant && !at_instants) {
+        at_instants = pr;
+        for (kavsky::Context* c : {&at_instants->run.c, &at_instants->no_classic}) {
+          c->hour = 12;
+          c->minute = 0;
+          c->lon_deg = 0;
+        }
       }
-      // An instant: noon of a date that begins at jd - 0.5, at the prime meridian.
-      kavsky::PositionsRun at = pr;
-      at.run.c.hour = at.no_classic.hour = 12;
-      at.run.c.minute = at.no_classic.minute = 0;
-      at.run.c.lon_deg = at.no_classic.lon_deg = 0;
-      classic[i] = kavsky::positions_of(at, when[i].jd0, p[i]);
+      classic[i] = kavsky::positions_of(when[i].instant ? *at_instants : pr, when[i].jd0, p[i]);
     }
   });
   const kavsky::Context& c = pr.run.c;
-  const std::string zname(sky::zodiac_name(c.zodiac));
-  py::dict out;
-  py::list dates, jd, dt;
+  const std::vector<std::string> names = kavsky::positions_columns(pr.zodiac, std::string(sky::zodiac_name(c.zodiac)));
+  std::vector<py::list> columns(names.size());
   for (std::size_t i = 0; i < n; ++i) {
-    dates.append(date_of(day0(when[i])));
-    jd.append(c.sky ? p[i].jd_ut : p[i].classic_day);
-    dt.append(c.sky ? py::object(py::float_(p[i].delta_t_s)) : py::object(py::none()));
-  }
-  out["date"] = dates;
-  out["jd_ut"] = jd;
-  out["delta_t_s"] = dt;
-  for (const bool is_classic : {false, true}) {
-    const std::string prefix = is_classic ? "classic_" : "";
-    for (const bool in_zodiac : {true, false}) {
-      if (in_zodiac && !pr.zodiac) continue;
-      for (int b = 0; b < kav::kBodies; ++b) {
-        py::list column;
-        for (std::size_t i = 0; i < n; ++i) {
-          const bool computed = is_classic ? classic[i] != 0 : c.sky;
-          if (!computed) {
-            column.append(py::none());
-            continue;
-          }
-          const double frame = is_classic ? p[i].classic_frame_deg[b] : p[i].sky_frame_deg[b];
-          const double j2000 = is_classic ? p[i].classic_deg[b] : p[i].sky_deg[b];
-          column.append(in_zodiac ? sky::value_of_frame_deg(c.zodiac, frame) : j2000);
+    columns[0].append(date_of(day0(when[i])));
+    columns[1].append(c.sky ? p[i].jd_ut : p[i].classic_day);
+    columns[2].append(c.sky ? py::object(py::float_(p[i].delta_t_s)) : py::object(py::none()));
+    // Then the columns in the table's order: per theory, the zodiac's units
+    // (when one is given), then J2000 degrees; None where not computed.
+    std::size_t k = 3;
+    for (const bool is_classic : {false, true}) {
+      const bool computed = is_classic ? classic[i] != 0 : c.sky;
+      const auto& frame = is_classic ? p[i].classic_frame_deg : p[i].sky_frame_deg;
+      const auto& j2000 = is_classic ? p[i].classic_deg : p[i].sky_deg;
+      for (const bool in_zodiac : {true, false}) {
+        if (in_zodiac && !pr.zodiac) continue;
+        for (int b = 0; b < kav::kBodies; ++b, ++k) {
+          const double v = in_zodiac ? sky::value_of_frame_deg(c.zodiac, frame[b]) : j2000[b];
+          columns[k].append(computed ? py::object(py::float_(v)) : py::object(py::none()));
         }
-        out[py::str(prefix + kav::kBodyName[b] + "_" + (in_zodiac ? zname : std::string("j2000")))] = column;
       }
     }
   }
+  py::dict out;
+  for (std::size_t k = 0; k < names.size(); ++k) out[py::str(names[k])] = columns[k];
   return out;
 }
 

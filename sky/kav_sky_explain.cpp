@@ -58,9 +58,7 @@ std::string position_text(const sky::Zodiac& z, double frame_deg) {
 }
 
 // The local mean time of an instant (JD UT) on the date, "HH:MM".
-std::string local_time(const Explain& e, double ut) {
-  return hhmm(static_cast<int>(std::lround((ut - sky::ut_of_local_time(e.jd0, 0, 0, e.c.lon_deg)) * 1440.0)));
-}
+std::string local_time(const Explain& e, double ut) { return local_hhmm(e.jd0, e.c.lon_deg, ut); }
 
 // A body's stretch in variant v: as written, in the zodiac's units, and
 // widened by the tolerance as the tests take it.

@@ -1,6 +1,5 @@
 // kav_sky: the dates on which a horoscope fits the real sky (Swiss Ephemeris,
 // Delta T, the observer's place and hour), the classic theory beside it.
-#include <fcntl.h>
 #include <fmt/core.h>
 #include <unistd.h>
 
@@ -21,8 +20,6 @@
 #include "sky/kav_sky_prepare.h"
 #include "sky/kav_sky_search.h"
 #include "sky/kav_sky_table.h"
-#include "sky/sky_estimate.h"
-#include "sky/sky_motion.h"
 #include "zodiac/csn.h"
 
 namespace kavsky {

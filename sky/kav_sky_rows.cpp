@@ -32,6 +32,10 @@ std::string hhmm(int minutes) {
   return minutes < 0 ? std::string() : fmt::format("{:02d}:{:02d}", minutes / 60, minutes % 60);
 }
 
+std::string local_hhmm(double jd0, double lon_deg, double jd_ut) {
+  return hhmm(static_cast<int>(std::lround((jd_ut - sky::ut_of_local_time(jd0, 0, 0, lon_deg)) * 1440.0)));
+}
+
 std::string fit_text(int v) { return v < 0 ? std::string() : std::to_string(v); }
 
 nlohmann::ordered_json json_number(double v, int decimals) {
@@ -211,8 +215,7 @@ namespace {
 
 // The local mean time of an instant (JD UT) on its date, "HH:MM".
 std::string local_time(const Context& c, const sky::DateFit& d) {
-  const double start = sky::ut_of_local_time(calendar::calendar_to_jd(d.year, d.month, d.day), 0, 0, c.lon_deg);
-  return hhmm(static_cast<int>(std::lround((d.jd_ut - start) * 1440.0)));
+  return local_hhmm(calendar::calendar_to_jd(d.year, d.month, d.day), c.lon_deg, d.jd_ut);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ class AtomicFile;
 std::string fixed(double v, int decimals);
 // "HH:MM" of minutes from the day's start; empty for a negative count.
 std::string hhmm(int minutes);
+// "HH:MM", the local mean time at east longitude lon_deg of the instant jd_ut
+// (JD, UT) on the civil date that begins (0h) at jd0.
+std::string local_hhmm(double jd0, double lon_deg, double jd_ut);
 // "1", "0", or empty for -1 (not computed).
 std::string fit_text(int v);
 // JSON numbers rounded as the CSV writes them, null for NaN; verdicts null

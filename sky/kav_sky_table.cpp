@@ -14,14 +14,10 @@
 namespace kavsky {
 namespace {
 
-// The header row: the sky's columns, then the classic theory's.
+// The header row.
 std::string header(bool zodiac, const std::string& name) {
-  std::string row = "date,jd_ut,delta_t_s";
-  for (const char* theory : {"", "classic_"}) {
-    if (zodiac)
-      for (const char* b : kav::kBodyName) row += fmt::format(",{}{}_{}", theory, b, name);
-    for (const char* b : kav::kBodyName) row += fmt::format(",{}{}_j2000", theory, b);
-  }
+  std::string row;
+  for (const std::string& column : positions_columns(zodiac, name)) row += (row.empty() ? "" : ",") + column;
   return row + "\n";
 }
 
@@ -38,6 +34,16 @@ void longitudes(fmt::memory_buffer& b, bool computed, const sky::Zodiac* z,
 }
 
 }  // namespace
+
+std::vector<std::string> positions_columns(bool zodiac, const std::string& name) {
+  std::vector<std::string> columns = {"date", "jd_ut", "delta_t_s"};
+  for (const char* theory : {"", "classic_"}) {
+    if (zodiac)
+      for (const char* b : kav::kBodyName) columns.push_back(fmt::format("{}{}_{}", theory, b, name));
+    for (const char* b : kav::kBodyName) columns.push_back(fmt::format("{}{}_j2000", theory, b));
+  }
+  return columns;
+}
 
 void start_positions(Settings& s, const Horoscope* h, double first_jd0, double last_jd0, PositionsRun& out) {
   Context& c = out.run.c;

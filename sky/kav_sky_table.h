@@ -3,6 +3,9 @@
 // kav_scan's table for the real sky (and the classic theory beside it).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "sky/kav_sky_horoscope.h"
 #include "sky/kav_sky_options.h"
 #include "sky/kav_sky_prepare.h"
@@ -22,6 +25,11 @@ void run_positions_table(const Settings& s);
 // first_jd0 to last_jd0 (0h UT) in the zodiac of h (null: s.zodiac, or none),
 // and the same context without the classic theory for the dates outside its
 // years. Stops like prepare_dates, and on a zodiac not known.
+// The table's columns: date, jd_ut, delta_t_s; the sky's longitudes in the
+// zodiac `name` (when `zodiac`), then in J2000 degrees; the classic
+// theory's the same way, prefixed "classic_".
+std::vector<std::string> positions_columns(bool zodiac, const std::string& name);
+
 struct PositionsRun {
   Prepared run;
   Context no_classic;

@@ -207,8 +207,7 @@ def _number(name, value):
 
 
 def _options(lon=0.0, lat=None, height=0.0, time="12:00", any_time=False, tolerance=None, theory=None,
-             geometric=False, delta_t=None, ephemeris_path=None, jpl_file=None, moshier=False, series=None,
-             use_series=True):
+             geometric=False, delta_t=None, ephemeris_path=None, jpl_file=None, moshier=False, series=None):
     """kav_sky's options for the common keyword arguments."""
     if height and lat is None:
         raise ValueError("height: needs lat (a height goes with a topocentric place)")
@@ -235,7 +234,7 @@ def _options(lon=0.0, lat=None, height=0.0, time="12:00", any_time=False, tolera
         ("--lon", lon, _number), ("--lat", lat, _number), ("--height", height or None, _number),
         ("--time", time, text), ("--tolerance", tolerance, _number), ("--theory", theory, text),
         ("--delta-t", delta_t, _number), ("--ephe-path", ephemeris_path, path), ("--jpl", jpl_file, path),
-        ("--series", series if use_series else None, real_path),
+        ("--series", series, real_path),
     ]
     flags = [("--any-time", any_time), ("--geometric", geometric), ("--moshier", moshier)]
     args = ["--quiet"]
