@@ -37,15 +37,18 @@ std::string find_series(const Settings& s) {
 // The lunar series is one table for the whole process (the classic theory
 // and the sky filter's Moon read it), so it is read once, from the first file
 // a run names; a run in the same process (the Python module) that names
-// another file is refused rather than changing the table under a search
-// running beside it. Returns false when the file does not read and
-// `must_read` is false (the table is left empty then).
+// another file for the classic theory is refused rather than changing the
+// table under a search running beside it. For the sky filter's Moon alone
+// any series read serves, and one that does not read leaves the table empty
+// (the filter then computes the Moon).
+enum class SeriesUse { Classic, FilterOnly };
+
 std::mutex g_series_mutex;
 std::string g_series_read;  // the file read, "" when none yet
 
-bool read_series_once(const std::string& file, bool must_read) {
+void read_series_once(const std::string& file, SeriesUse use) {
   const std::lock_guard<std::mutex> lock(g_series_mutex);
-  if (g_series_read == file) return true;
+  if (g_series_read == file || (!g_series_read.empty() && use == SeriesUse::FilterOnly)) return;
   if (!g_series_read.empty())
     io::fail_line("classic theory: this process already reads the lunar series " + g_series_read +
                   "; it cannot take " + file + " as well (one lunar series per process)");
@@ -54,16 +57,12 @@ bool read_series_once(const std::string& file, bool must_read) {
     ephemeris::read_lunar_series(3);
   } catch (const io::Stop& stop) {
     ephemeris::lunar_series = ephemeris::LunarSeries{};
-    if (must_read) io::fail_line("classic theory: cannot read the lunar series " + file + ": " + io::one_line(stop));
-    return false;
+    if (use == SeriesUse::Classic)
+      io::fail_line("classic theory: cannot read the lunar series " + file + ": " + io::one_line(stop));
+    return;
   }
   g_series_read = file;
-  return true;
 }
-
-// Reads the lunar series of the classic theory; a failure is one line that
-// names the file.
-void load_series(const std::string& file) { read_series_once(file, true); }
 
 // Without the classic theory, the lunar series (--series, or SERIES85 beside
 // the horoscope), when there is one that reads, still gives the sky filter
@@ -72,12 +71,7 @@ void load_series_for_the_filter(const Settings& s) {
   namespace fs = std::filesystem;
   const fs::path file =
       !s.series_file.empty() ? fs::path(s.series_file) : fs::path(s.horoscope).parent_path() / "SERIES85";
-  if (!fs::is_regular_file(file)) return;
-  {
-    const std::lock_guard<std::mutex> lock(g_series_mutex);
-    if (!g_series_read.empty()) return;  // the one read already gives the estimate
-  }
-  read_series_once(file.string(), false);
+  if (fs::is_regular_file(file)) read_series_once(file.string(), SeriesUse::FilterOnly);
 }
 
 }  // namespace
@@ -124,7 +118,7 @@ void prepare(const Settings& s, Prepared& run, bool classic_day_ok) {
   c.sky = s.theory != Theory::Classic;
   run.opened.series = s.theory == Theory::Sky ? std::string() : find_series(s);
   c.classic = !run.opened.series.empty() && classic_day_ok;
-  if (c.classic) load_series(run.opened.series);
+  if (c.classic) read_series_once(run.opened.series, SeriesUse::Classic);
   if (!c.classic) load_series_for_the_filter(s);
   if (c.sky) {
     sky::EphemerisChoice choice;
