@@ -13,8 +13,8 @@
 #include "common/constants.h"
 #include "io/stop.h"
 #include "sky_bench.h"
-#include "sky/sky_ephemeris.h"
-#include "sky/sky_motion.h"
+#include "sky/ephemeris/ephemeris.h"
+#include "sky/ephemeris/motion.h"
 #include "zodiac/check.h"
 #include "zodiac/verdict.h"
 

@@ -2,8 +2,8 @@
 // as kav_sky does it, and the ephemeris opened as kav_sky opens it by default.
 #pragma once
 
-#include "sky/kav_sky_horoscope.h"
-#include "sky/sky_ephemeris.h"
+#include "sky/horoscope/horoscope.h"
+#include "sky/ephemeris/ephemeris.h"
 #include "zodiac/verdict.h"
 
 namespace skybench {

@@ -24,17 +24,17 @@
 
 #include "calendar/date.h"
 #include "io/stop.h"
-#include "sky/candidates.h"
-#include "sky/kav_sky_dates.h"
+#include "sky/search/candidates.h"
+#include "sky/run/dates.h"
 #include "sky/kav_sky_explain.h"
-#include "sky/kav_sky_horoscope.h"
-#include "sky/kav_sky_options.h"
+#include "sky/horoscope/horoscope.h"
+#include "sky/cli/options.h"
 #include "sky/kav_sky_prepare.h"
 #include "sky/kav_sky_rows.h"
 #include "sky/kav_sky_search.h"
 #include "sky/kav_sky_table.h"
-#include "sky/sky_ephemeris.h"
-#include "sky/zodiac_frames.h"
+#include "sky/ephemeris/ephemeris.h"
+#include "sky/ephemeris/zodiacs.h"
 
 namespace py = pybind11;
 using Json = nlohmann::ordered_json;

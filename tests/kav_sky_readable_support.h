@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kav_sky_support.h"
-#include "sky/zodiac_frames.h"
+#include "sky/ephemeris/zodiacs.h"
 
 namespace readabletest {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calendar/date.h"
-#include "sky/sky_ephemeris.h"
+#include "sky/ephemeris/ephemeris.h"
 #include "sky_support.h"
 #include "support.h"
 #include "zodiac/csn.h"

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "sky/sky_ephemeris.h"
+#include "sky/ephemeris/ephemeris.h"
 
 namespace testsupport {
 

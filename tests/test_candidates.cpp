@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "calendar/date.h"
-#include "sky/candidates.h"
-#include "sky/readable_horoscope.h"
+#include "sky/search/candidates.h"
+#include "sky/horoscope/readable.h"
 #include "support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "sky/chart.h"
+#include "sky/report/chart.h"
 #include "support.h"
 
 namespace {

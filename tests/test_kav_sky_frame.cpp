@@ -7,7 +7,7 @@
 #include <cmath>
 #include <random>
 
-#include "sky/kav_sky_frame.h"
+#include "sky/ephemeris/frame_shift.h"
 #include "sky_support.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "kav_sky_support.h"
-#include "sky/kav_sky_arguments.h"
-#include "sky/kav_sky_dates.h"
-#include "sky/kav_sky_progress.h"
+#include "sky/cli/arguments.h"
+#include "sky/run/dates.h"
+#include "sky/report/progress.h"
 
 namespace {
 

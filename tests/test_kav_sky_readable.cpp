@@ -12,8 +12,8 @@
 #include <tuple>
 
 #include "kav_sky_readable_support.h"
-#include "sky/kav_sky_dates.h"
-#include "sky/kav_sky_options.h"
+#include "sky/run/dates.h"
+#include "sky/cli/options.h"
 
 namespace {
 

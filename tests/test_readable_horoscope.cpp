@@ -1,4 +1,4 @@
-// The readable horoscope (sky/readable_horoscope.h): every value form with its
+// The readable horoscope (sky/horoscope/readable.h): every value form with its
 // stretch, every bad input with its one line (file, line, key, what), the
 // variants of alternative readings, the layout detection, and the stretches
 // the search gets (against the input.txt layout for the scale, against the
@@ -14,8 +14,8 @@
 #include "calendar/date.h"
 #include "common/constants.h"
 #include "io/stop.h"
-#include "sky/kav_sky_horoscope.h"
-#include "sky/readable_horoscope.h"
+#include "sky/horoscope/horoscope.h"
+#include "sky/horoscope/readable.h"
 #include "sky_support.h"
 #include "support.h"
 #include "zodiac/check.h"

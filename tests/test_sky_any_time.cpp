@@ -1,4 +1,4 @@
-// Whole-day windows (sky/any_time.h): horoscopes built from the sky positions
+// Whole-day windows (sky/search/windows.h): horoscopes built from the sky positions
 // at chosen minutes of a day, so each body enters or leaves its widened
 // stretch at a known minute; and agreement with a plain scan of every minute
 // of the day on random horoscopes.
@@ -10,9 +10,9 @@
 
 #include "calendar/date.h"
 #include "common/constants.h"
-#include "sky/any_time.h"
-#include "sky/sky_ephemeris.h"
-#include "sky/sky_motion.h"
+#include "sky/search/windows.h"
+#include "sky/ephemeris/ephemeris.h"
+#include "sky/ephemeris/motion.h"
 #include "sky_support.h"
 #include "support.h"
 #include "zodiac/check.h"

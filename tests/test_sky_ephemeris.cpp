@@ -13,7 +13,7 @@
 #include "calendar/date.h"
 #include "common/constants.h"
 #include "io/stop.h"
-#include "sky/sky_ephemeris.h"
+#include "sky/ephemeris/ephemeris.h"
 #include "sky_support.h"
 #include "support.h"
 

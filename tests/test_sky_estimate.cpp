@@ -11,7 +11,7 @@
 #include "calendar/date.h"
 #include "ephemeris/Lune.h"
 #include "generate/sky/sky_motion_measure.h"
-#include "sky/sky_estimate.h"
+#include "sky/ephemeris/estimate.h"
 #include "sky_support.h"
 #include "support.h"
 

@@ -11,8 +11,8 @@
 #include "calendar/date.h"
 #include "generate/motion_measure.h"
 #include "sky_support.h"
-#include "sky/sky_ephemeris.h"
-#include "sky/sky_motion.h"
+#include "sky/ephemeris/ephemeris.h"
+#include "sky/ephemeris/motion.h"
 #include "generate/sky/sky_motion_measure.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The zodiacs of a horoscope (sky/zodiac_frames.h): names, the library's
+// The zodiacs of a horoscope (sky/ephemeris/zodiacs.h): names, the library's
 // sidereal offsets (asked of the library here, mode by mode), Huber's
 // published relation, the conversion to the J2000 ecliptic against the
 // library's own positions in both frames, and the bounds for a day filter.
@@ -11,7 +11,7 @@
 
 #include "calendar/date.h"
 #include "common/constants.h"
-#include "sky/zodiac_frames.h"
+#include "sky/ephemeris/zodiacs.h"
 #include "sky_support.h"
 #include "support.h"
 

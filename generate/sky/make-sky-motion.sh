@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes generate/tables/sky_motion.inc, the motion bounds of the real-sky
-# search (sky/sky_motion.h), with the installed Swiss Ephemeris files
+# search (sky/ephemeris/motion.h), with the installed Swiss Ephemeris files
 # (Debian swe-data): the apparent and the geometric parts side by side, then
 # the table. About 3 minutes on two cores.
 #   bash generate/sky/make-sky-motion.sh [BUILD_DIR]     (default: build)

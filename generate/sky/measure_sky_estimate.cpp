@@ -16,7 +16,7 @@
 #include "generate/motion_measure.h"
 #include "generate/sky/sky_motion_measure.h"
 #include "io/stop.h"
-#include "sky/sky_ephemeris.h"
+#include "sky/ephemeris/ephemeris.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Measures how far the seven bodies' sky longitudes move, and writes the
-// tables of sky/sky_motion.h (generate/sky/make-sky-motion.sh runs it):
+// tables of sky/ephemeris/motion.h (generate/sky/make-sky-motion.sh runs it):
 //   measure_sky_motion --part apparent PART_A    (each of the two may run
 //   measure_sky_motion --part geometric PART_G    at once, on its own core)
 //   measure_sky_motion OUTPUT_FILE PART_A PART_G
@@ -26,7 +26,7 @@
 
 #include "calendar/date.h"
 #include "io/stop.h"
-#include "sky/sky_ephemeris.h"
+#include "sky/ephemeris/ephemeris.h"
 #include "generate/motion_measure.h"
 #include "generate/sky/sky_motion_measure.h"
 

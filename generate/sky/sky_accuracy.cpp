@@ -17,7 +17,7 @@
 #include "ephemeris/geocentric.h"
 #include "generate/motion_measure.h"
 #include "io/stop.h"
-#include "sky/sky_ephemeris.h"
+#include "sky/ephemeris/ephemeris.h"
 
 namespace {
 

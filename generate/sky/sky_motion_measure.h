@@ -1,12 +1,12 @@
 // Measuring how far the bodies' sky longitudes move, for the day filter's
-// bounds (sky/sky_motion.h, generate/tables/sky_motion.inc) and the whole-day windows
-// (sky/any_time.h): the tool that measured them and the test that measures
+// bounds (sky/ephemeris/motion.h, generate/tables/sky_motion.inc) and the whole-day windows
+// (sky/search/windows.h): the tool that measured them and the test that measures
 // them again use these same routines.
 #pragma once
 
 #include <array>
 
-#include "sky/sky_ephemeris.h"
+#include "sky/ephemeris/ephemeris.h"
 #include "zodiac/day_filter.h"
 
 namespace sky {

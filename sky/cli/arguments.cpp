@@ -1,9 +1,9 @@
-#include "sky/kav_sky_arguments.h"
+#include "sky/cli/arguments.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace kavsky {
+namespace sky {
 namespace {
 
 bool plain(char c) {
@@ -85,4 +85,4 @@ std::string nearest_option(std::string_view name, const std::vector<std::string>
   return best;
 }
 
-}  // namespace kavsky
+}  // namespace sky

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kavsky {
+namespace sky {
 
 // One argument as a POSIX shell reads it back: as it stands when it holds
 // only letters, digits and @%+=:,./_- ; else in single quotes (a quote in it
@@ -21,4 +21,4 @@ std::string shell_command(const std::vector<std::string>& args);
 // added, changed or swapped); "" when none is close.
 std::string nearest_option(std::string_view name, const std::vector<std::string>& options);
 
-}  // namespace kavsky
+}  // namespace sky

@@ -1,6 +1,8 @@
 // kav_sky: the dates on which a horoscope fits the real sky (Swiss Ephemeris,
 // Delta T, the observer's place and hour), the classic theory beside it.
-#include <fmt/core.h>
+// The entry point: the command line made into a request, the run's modes,
+// and every line the program shows on its own.
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,96 +11,118 @@
 #include <vector>
 
 #include "calendar/date.h"
+#include "io/atomic_file.h"
 #include "io/stop.h"
-#include "io/units.h"
-#include "sky/kav_sky_explain.h"
-#include "sky/kav_sky_header.h"
-#include "sky/kav_sky_horoscope.h"
-#include "sky/kav_sky_options.h"
-#include "sky/kav_sky_output.h"
-#include "sky/kav_sky_paths.h"
-#include "sky/kav_sky_prepare.h"
-#include "sky/kav_sky_search.h"
-#include "sky/kav_sky_table.h"
-#include "zodiac/csn.h"
+#include "sky/cli/options.h"
+#include "sky/cli/outputs_check.h"
+#include "sky/report/explain.h"
+#include "sky/report/header.h"
+#include "sky/report/outputs.h"
+#include "sky/report/table.h"
+#include "sky/run/prepare.h"
+#include "sky/search/search.h"
 
-namespace kavsky {
+namespace sky {
 namespace {
 
-void run_positions(const Settings& s) {
-  const double jd0 = calendar::calendar_to_jd(s.pos_year, s.pos_month, s.pos_day);
-  Prepared run;
-  prepare_dates(s, run, jd0, jd0, nullptr);
-  const Context& c = run.c;
-  DatePositions p;
-  date_positions(c, jd0, p);
-  std::string t = fmt::format("kav_sky {}: positions on {}\n", io::version(), date_text(s.pos_year, s.pos_month, s.pos_day));
-  for (const HeaderItem& h : run.header.lines)
-    if (h.key != "tolerance" && h.key != "years") t += fmt::format("  {:<12} {}\n", h.label + ":", h.value);
-  if (c.sky) t += fmt::format("  {:<12} JD {:.6f} (UT), delta T {:.1f} s, JD {:.6f} (TT)\n", "instant:", p.jd_ut, p.delta_t_s, p.jd_tt);
-  if (c.classic) t += fmt::format("  {:<12} {:.1f}\n", "day number:", p.classic_day);
-  t += fmt::format("\n{:<8} {:>10} {:>9} {:>12} {:>9}\n", "body", "sky deg", "scale", "classic deg", "scale");
-  for (int b = 0; b < kav::kBodies; ++b) {
-    auto scale = [](double deg) {
-      double d = deg;
-      return fmt::format("{:.4f}", zodiac::cs_of_longitude(d));
-    };
-    t += fmt::format("{:<8} {:>10} {:>9} {:>12} {:>9}\n", kav::kBodyName[b],
-                     c.sky ? fmt::format("{:.4f}", p.sky_deg[b]) : "", c.sky ? scale(p.sky_deg[b]) : "",
-                     c.classic ? fmt::format("{:.4f}", p.classic_deg[b]) : "", c.classic ? scale(p.classic_deg[b]) : "");
-  }
-  write_checked(stdout, t, "the positions to standard output");
-  flush_checked(stdout, "the positions to standard output");
+// The horoscope the request names, its warnings shown on standard error.
+Horoscope horoscope_of(const Request& r) {
+  Horoscope h;
+  read_request_horoscope(r, h);
+  for (const std::string& w : h.warnings) std::fprintf(stderr, "kav_sky: warning: %s\n", w.c_str());
+  return h;
 }
 
-void run_search(const Settings& given) {
-  Settings s = given;
-  Horoscope hs;
-  Prepared run;
-  read_horoscope_of(s, hs);
-  start_search(s, hs, run, !s.json_file.empty());
-  const Context& c = run.c;
-  AtomicFile csv, json, candidates;
+void print(const std::string& text, const char* what) {
+  io::write_checked(stdout, text, what);
+  io::flush_checked(stdout, what);
+}
+
+void run_positions(Request r) {
+  const double jd0 = calendar::calendar_to_jd(r.pos_year, r.pos_month, r.pos_day);
+  Run run;
+  prepare_dates(r, run, jd0, jd0);
+  Header header;
+  make_header(r, run, nullptr, header, false);
+  DatePositions p;
+  date_positions(run.c, jd0, p);
+  print(positions_text(r, run, header, p), "the positions to standard output");
+}
+
+void run_positions_table(Request r) {
+  Horoscope h;
+  if (r.horoscope_given) h = horoscope_of(r);
+  const double first = calendar::calendar_to_jd(r.pos_year, r.pos_month, r.pos_day);
+  const double last = calendar::calendar_to_jd(r.span_year, r.span_month, r.span_day);
+  PositionsRun pr;
+  start_positions(r, r.horoscope_given ? &h : nullptr, first, last, pr);
+  io::AtomicFile out;
+  out.open(r.csv_file.empty() ? "-" : r.csv_file, "CSV");
+  out.write(positions_header(pr));
+  for (double jd0 = first; jd0 <= last; jd0 += r.step_days) out.write(positions_row(pr, jd0));
+  out.commit();
+}
+
+void run_explain(const Request& r) {
+  const Explanation e = explain_date(r, horoscope_of(r));
+  if (!r.chart_file.empty()) {
+    io::AtomicFile chart;
+    chart.open(r.chart_file, "chart");
+    chart.write(e.chart);
+    chart.commit();
+  }
+  print(e.text, "the explanation to standard output");
+}
+
+void run_search(const Settings& s) {
+  Request r = s.request;
+  const Horoscope h = horoscope_of(r);
+  Run run;
+  start_search(r, h, run);
+  Header header;
+  make_header(r, run, &h, header, !r.json_file.empty());
+  io::AtomicFile csv, json, candidates;
   OutputFiles files;
   const struct {
     const std::string& name;
-    AtomicFile& file;
-    AtomicFile*& slot;
+    io::AtomicFile& file;
+    io::AtomicFile*& slot;
     const char* what;
-  } wanted[] = {{s.csv_file, csv, files.csv, "CSV"},
-                {s.json_file, json, files.json, "JSON"},
-                {s.candidates_file, candidates, files.candidates, "candidates"}};
+  } wanted[] = {{r.csv_file, csv, files.csv, "CSV"},
+                {r.json_file, json, files.json, "JSON"},
+                {r.candidates_file, candidates, files.candidates, "candidates"}};
   for (const auto& w : wanted) {
     if (w.name.empty()) continue;
     w.file.open(w.name, w.what);
     w.slot = &w.file;
   }
   const ReportTo to = report_to(s);
-  Outputs out(c, run.header, to == ReportTo::Stdout ? stdout : to == ReportTo::Stderr ? stderr : nullptr, files,
-              s.top, !s.quiet && ::isatty(2));
-  search(c, out, s.every_day);
+  Outputs out(run.c, header, to == ReportTo::Stdout ? stdout : to == ReportTo::Stderr ? stderr : nullptr, files,
+              r.top, !s.quiet && ::isatty(2) ? stderr : nullptr);
+  search(run.c, out, r.every_day);
   out.finish();
 }
 
 }  // namespace
-}  // namespace kavsky
+}  // namespace sky
 
 int main(int argc, char** argv) {
-  kavsky::Settings s;
-  int status = kavsky::parse_options(argc, argv, s);
-  if (status < 0) status = kavsky::check_outputs(s);
+  sky::Settings s;
+  int status = sky::parse_options(argc, argv, s);
+  if (status < 0) status = sky::check_outputs(s.request);
   if (status >= 0) return status;
   for (const std::string& w : s.warnings) std::fprintf(stderr, "%s\n", w.c_str());
-  kavsky::remove_partial_files_on_signals();
+  io::remove_partial_files_on_signals();
+  const sky::Request& r = s.request;
   try {
-    if (s.positions && s.span)
-      kavsky::run_positions_table(s);
-    else if (s.positions)
-      kavsky::run_positions(s);
-    else if (s.explain)
-      kavsky::run_explain(s);
+    if (r.positions && r.span)
+      sky::run_positions_table(r);
+    else if (r.positions)
+      sky::run_positions(r);
+    else if (r.explain)
+      sky::run_explain(r);
     else
-      kavsky::run_search(s);
+      sky::run_search(s);
   } catch (const io::Stop& stop) {
     std::fflush(stdout);
     std::fprintf(stderr, "kav_sky: %s\n", io::one_line(stop).c_str());

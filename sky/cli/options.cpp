@@ -1,19 +1,18 @@
-#include "sky/kav_sky_options.h"
+#include "sky/cli/options.h"
 
 #include <CLI/CLI.hpp>
-#include <fmt/core.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
 
-#include "common/constants.h"
 #include "io/stop.h"
-#include "sky/kav_sky_arguments.h"
-#include "sky/kav_sky_dates.h"
-#include "sky/zodiac_frames.h"
+#include "sky/cli/arguments.h"
+#include "sky/ephemeris/zodiacs.h"
+#include "sky/run/dates.h"
 
-namespace kavsky {
+namespace sky {
 namespace {
 
 constexpr const char* kDescription =
@@ -61,19 +60,10 @@ int unknown_option(const CLI::App& app, int argc, char** argv) {
 
 }  // namespace
 
-std::string date_text(std::int32_t year, std::int32_t month, std::int32_t day) {
-  return year < 0 ? fmt::format("-{:04d}-{:02d}-{:02d}", -year, month, day)
-                  : fmt::format("{:04d}-{:02d}-{:02d}", year, month, day);
-}
-
-void set_tolerance(Settings& s, double deg) {
-  s.tolerance_deg = deg;
-  s.tolerance_rad = deg == 5.0 ? kav::dopusk : deg * kav::kDegToRad;
-}
-
-ReportTo report_to(const Settings& s) {
+ReportTo report_to(const Settings& settings) {
+  const Request& s = settings.request;
   if (s.csv_file != "-" && s.json_file != "-" && s.candidates_file != "-") return ReportTo::Stdout;
-  return s.quiet ? ReportTo::Nowhere : ReportTo::Stderr;
+  return settings.quiet ? ReportTo::Nowhere : ReportTo::Stderr;
 }
 
 namespace {
@@ -88,7 +78,8 @@ struct Declared {
   double lat_value = 0, delta_t_value = 0;
 };
 
-void declare(CLI::App& app, Settings& s, Declared& d) {
+void declare(CLI::App& app, Settings& settings, Declared& d) {
+  Request& s = settings.request;
   app.set_version_flag("--version", std::string("kav_sky ") + std::string(io::version()));
   d.horoscope = app.add_option("horoscope", s.horoscope,
                                "the horoscope: kavex's input.txt layout, or the readable one (TOML)")
@@ -100,17 +91,17 @@ void declare(CLI::App& app, Settings& s, Declared& d) {
   d.to = app.add_option("--to", d.to_text, "last year searched")->capture_default_str();
   d.time = app.add_option("--time", d.time_text, "local mean time HH:MM examined on each date")->capture_default_str();
   d.lon = app.add_option("--lon", s.lon_deg, "east longitude of the place, degrees (west negative)")
-              ->check(CLI::Range(-180.0, 180.0))
+              ->check(CLI::Range(-kLonLimitDeg, kLonLimitDeg))
               ->capture_default_str();
   d.lat = app.add_option("--lat", d.lat_value, "latitude, degrees: topocentric positions")
-              ->check(CLI::Range(-90.0, 90.0));
+              ->check(CLI::Range(-kLatLimitDeg, kLatLimitDeg));
   d.height = app.add_option("--height", s.height_m, "height above sea level, metres (with --lat)")
-                 ->check(CLI::Range(-1000.0, 10000.0));
+                 ->check(CLI::Range(kLowestHeightM, kHighestHeightM));
   d.delta_t = app.add_option("--delta-t", d.delta_t_value, "fixed Delta T = TT - UT, seconds (default: the model)");
   d.tolerance = app.add_option("--tolerance", s.tolerance_deg,
                                "widening of every stretch at both ends, degrees (default 5 on the scale, "
                                "3 in a zodiac of signs)")
-                    ->check(CLI::Range(0.0, 90.0));
+                    ->check(CLI::Range(0.0, kMaxToleranceDeg));
   d.theory = app.add_option("--theory", d.theory_text, "sky, classic or both")
                  ->check(CLI::IsMember({"sky", "classic", "both"}))
                  ->capture_default_str();
@@ -130,7 +121,7 @@ void declare(CLI::App& app, Settings& s, Declared& d) {
                                 "write the candidates (runs of consecutive dates of one variant), ranked, as CSV "
                                 "to FILE (- as for --csv)");
   d.top = app.add_option("--top", s.top, "the candidates the report's summary lists")
-              ->check(CLI::Range(0, 1000000))
+              ->check(CLI::Range(0, kMaxTop))
               ->capture_default_str();
   d.positions = app.add_option("--positions", d.positions_text,
                                "print the positions on DATE (e.g. -0500-03-04) instead of searching");
@@ -140,7 +131,7 @@ void declare(CLI::App& app, Settings& s, Declared& d) {
   d.zodiac = app.add_option("--zodiac", s.zodiac,
                             "the --to-date table's zodiac when no horoscope gives one (tropical, lahiri, ...)");
   d.step = app.add_option("--step", s.step_days, "days between the dates of the --to-date table")
-               ->check(CLI::Range(1, 1000000))
+               ->check(CLI::Range(1, kMaxStepDays))
                ->capture_default_str();
   d.explain = app.add_option("--explain", d.explain_text,
                              "tell body by body why DATE fits the horoscope or misses it (with the place, time and "
@@ -148,7 +139,7 @@ void declare(CLI::App& app, Settings& s, Declared& d) {
   d.chart = app.add_option("--chart", s.chart_file, "with --explain: draw the date's sky on the horoscope's wheel "
                                                     "as an SVG picture in FILE");
   d.explain->excludes(d.positions);
-  d.quiet = app.add_flag("--quiet", s.quiet, "no progress bar; with --csv - or --json -, no report either");
+  d.quiet = app.add_flag("--quiet", settings.quiet, "no progress bar; with --csv - or --json -, no report either");
   d.every_day = app.add_flag("--every-day", s.every_day, "examine every date (no day skipping), for checks");
   app.footer(
       "Statuses: 0 the search ran (with or without dates found), 1 it failed (a file, the\n"
@@ -159,7 +150,7 @@ constexpr const char* kDateForms = "' is no date of the Julian calendar (-0500-0
 
 // The dates of --positions, --to-date and --explain, and the zodiac of the
 // table: -1, or 2 after a usage error.
-int read_dates(const Declared& d, Settings& s) {
+int read_dates(const Declared& d, Request& s) {
   s.horoscope_given = d.horoscope->count() > 0;
   s.positions = d.positions->count() > 0;
   s.explain = d.explain->count() > 0;
@@ -179,15 +170,15 @@ int read_dates(const Declared& d, Settings& s) {
                        " both give the table's zodiac: name one");
   if (s.zodiac == "user")
     return usage_error("--zodiac user: a zodiac of your own is given by a horoscope's [zodiac_user] table");
-  sky::Zodiac z;
-  if (!s.zodiac.empty() && !sky::find_zodiac(s.zodiac, z))
-    return usage_error("--zodiac: unknown zodiac '" + s.zodiac + "': expected one of " + sky::zodiac_names_text());
+  Zodiac z;
+  if (!s.zodiac.empty() && !find_zodiac(s.zodiac, z))
+    return usage_error("--zodiac: unknown zodiac '" + s.zodiac + "': expected one of " + zodiac_names_text());
   return -1;
 }
 
 // The values read as texts, and what the options say together: -1, or 2
 // after a usage error.
-int read_values(const Declared& d, Settings& s) {
+int read_values(const Declared& d, Request& s) {
   if (!parse_time(d.time_text, s.hour, s.minute))
     return usage_error("--time: '" + d.time_text + "' is no time HH:MM from 00:00 to 24:00");
   if (!parse_year(d.from_text, s.from_year))
@@ -217,7 +208,8 @@ int read_values(const Declared& d, Settings& s) {
 }
 
 // Options given that change nothing in the mode chosen: one warning each.
-void warn_unused(const Declared& d, Settings& s) {
+void warn_unused(const Declared& d, Settings& settings) {
+  const Request& s = settings.request;
   const bool classic_only = s.theory == Theory::Classic;
   const char* const kClassic =
       "with --theory classic (the classic theory takes the day number as the time, for the centre of the Earth)";
@@ -267,7 +259,7 @@ void warn_unused(const Declared& d, Settings& s) {
   };
   for (const auto& u : unused)
     if (u.no_effect && u.option->count() > 0)
-      s.warnings.push_back(fmt::format("kav_sky: warning: {} has no effect {}", u.option->get_name(), u.why));
+      settings.warnings.push_back(fmt::format("kav_sky: warning: {} has no effect {}", u.option->get_name(), u.why));
 }
 
 }  // namespace
@@ -293,11 +285,11 @@ int parse_options(int argc, char** argv, Settings& s, std::FILE* messages) {
       if (c == '\n') c = ' ';
     return usage_error(what);
   }
-  if (const int status = read_values(d, s); status >= 0) return status;
-  s.command.assign(argv, argv + argc);
-  s.command_line = shell_command(s.command);
+  if (const int status = read_values(d, s.request); status >= 0) return status;
+  s.request.command.assign(argv, argv + argc);
+  s.request.command_line = shell_command(s.request.command);
   warn_unused(d, s);
   return -1;
 }
 
-}  // namespace kavsky
+}  // namespace sky

@@ -1,4 +1,4 @@
-#include "sky/kav_sky_paths.h"
+#include "sky/cli/outputs_check.h"
 
 #include <sys/stat.h>
 
@@ -6,12 +6,9 @@
 #include <filesystem>
 #include <iterator>
 
-namespace kavsky {
+#include "sky/run/series.h"
 
-std::string series_candidate(const Settings& s) {
-  if (!s.series_file.empty()) return s.series_file;
-  return (std::filesystem::path(s.horoscope).parent_path() / "SERIES85").string();
-}
+namespace sky {
 
 bool same_file(const std::string& a, const std::string& b) {
   struct stat sa, sb;
@@ -25,7 +22,7 @@ bool same_file(const std::string& a, const std::string& b) {
   return !ea && !eb && pa == pb;
 }
 
-int check_outputs(const Settings& s) {
+int check_outputs(const Request& s) {
   // The files the mode writes: the search's, the table's CSV, the chart.
   const bool search = !s.positions && !s.explain;
   const std::string none;
@@ -37,7 +34,7 @@ int check_outputs(const Settings& s) {
     const char* what;
     const std::string& path;
   };
-  const std::string series = s.theory == Theory::Sky ? std::string() : series_candidate(s);
+  const std::string series = s.theory == Theory::Sky ? std::string() : series_path(s);
   // The inputs, then the outputs: each output is checked against the inputs
   // and the outputs before it.
   const Named files[] = {{"the horoscope", s.positions && !s.horoscope_given ? none : s.horoscope},
@@ -65,4 +62,4 @@ int check_outputs(const Settings& s) {
   return -1;
 }
 
-}  // namespace kavsky
+}  // namespace sky

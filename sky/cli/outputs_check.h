@@ -5,13 +5,9 @@
 
 #include <string>
 
-#include "sky/kav_sky_options.h"
+#include "sky/cli/options.h"
 
-namespace kavsky {
-
-// The lunar series file the classic theory would read: --series FILE, else
-// SERIES85 beside the horoscope (whether or not it is there).
-std::string series_candidate(const Settings& s);
+namespace sky {
 
 // True when the paths a and b name one file: the same device and inode when
 // both exist, else the same absolute path with every link resolved.
@@ -21,6 +17,6 @@ bool same_file(const std::string& a, const std::string& b);
 // (the search's --csv, --json and --candidates, the --to-date table's --csv,
 // --explain's --chart; "-" is standard output) are none of the inputs and not
 // each other; else 2, after one line on standard error naming both.
-int check_outputs(const Settings& s);
+int check_outputs(const Request& s);
 
-}  // namespace kavsky
+}  // namespace sky

@@ -1,4 +1,4 @@
-#include "sky/sky_ephemeris.h"
+#include "sky/ephemeris/ephemeris.h"
 
 #include <swephexp.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "calendar/date.h"
 #include "common/constants.h"
 #include "io/stop.h"
+#include "sky/ephemeris/angles.h"
 
 namespace sky {
 namespace {
@@ -372,10 +373,7 @@ double body_longitude(const PositionRequest& request, double jd_tt, int b, doubl
     io::fail_line(std::string("Swiss Ephemeris: ") + kav::kBodyName[b] + " at JD " + jd_text(jd_tt) +
                   " (TT) not computed with the ephemeris opened: " + one_line(serr));
   }
-  double lon = xx[0];
-  if (lon >= 360.0) lon -= 360.0;
-  if (lon < 0.0) lon += 360.0;
-  if (lon >= 360.0) lon = 0.0;  // a tiny negative angle rounds up to 360
+  const double lon = normalised(xx[0], 360.0);
   if (speed != nullptr && (request.flags & SEFLG_SPEED)) *speed = xx[3];
   return lon;
 }

@@ -1,11 +1,11 @@
-#include "sky/sky_estimate.h"
+#include "sky/ephemeris/estimate.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "calendar/date.h"
 #include "ephemeris/Lune.h"
-#include "sky/sky_motion.h"
+#include "sky/ephemeris/motion.h"
 
 namespace sky {
 

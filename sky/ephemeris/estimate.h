@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "common/bodies.h"
-#include "sky/sky_ephemeris.h"
+#include "sky/ephemeris/ephemeris.h"
 
 namespace sky {
 

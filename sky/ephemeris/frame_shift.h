@@ -1,16 +1,15 @@
-// The frame of kav_sky's tests (the horoscope's zodiac, sky/zodiac_frames.h)
-// as the search and the judgement of a date share it.
+// The shift between a zodiac of date and the J2000 ecliptic, as the search,
+// the judgement of a date and the explanation all take it: the same value
+// for the same instant, whatever was asked before.
 #pragma once
 
-#include <cmath>
+#include "sky/ephemeris/angles.h"
+#include "sky/ephemeris/zodiacs.h"
 
-#include "sky/kav_sky_search.h"
-#include "sky/zodiac_frames.h"
+namespace sky {
 
-namespace kavsky {
-
-// The shift of a zodiac of date (sky::shift_to_j2000_deg: J2000 longitude
-// minus zodiac longitude of a point of the ecliptic of date) interpolated
+// The shift of a zodiac of date (shift_to_j2000_deg: J2000 longitude minus
+// zodiac longitude of a point of the ecliptic of date) interpolated
 // linearly between the library's values at whole multiples of kNodeDays of
 // TT. An instant gets the same value whatever was asked before, so that the
 // day filter and the judgement of a date agree to the bit. The shift is the
@@ -21,28 +20,21 @@ namespace kavsky {
 class FrameShift {
  public:
   static constexpr double kNodeDays = 8192.0;
-  explicit FrameShift(const sky::Zodiac& z) : zodiac_(z), of_date_(sky::of_date(z)) {}
-  double deg(double jd_tt);
+  explicit FrameShift(const Zodiac& z) : zodiac_(z), of_date_(sky::of_date(z)) {}
+  double deg(double jd_tt);  // degrees
   bool of_date() const { return of_date_; }
 
  private:
-  sky::Zodiac zodiac_;
+  Zodiac zodiac_;
   bool of_date_;
   double node_ = -1e300, at_node_ = 0, at_next_ = 0;
 };
 
-// A classic J2000 longitude (degrees) in the zodiac's frame at the day: the
-// same value for the fixed frames.
+// A classic J2000 longitude (degrees) in the zodiac's frame at the day (JD,
+// taken as TT): the same value for the fixed frames; [0, 360).
 inline double classic_frame_deg(FrameShift& shift, double j2000_deg, double day) {
   if (!shift.of_date()) return j2000_deg;
-  double d = std::fmod(j2000_deg - shift.deg(day), 360.0);
-  if (d < 0) d += 360.0;
-  return d >= 360.0 ? 0.0 : d;
+  return normalised(j2000_deg - shift.deg(day), 360.0);
 }
 
-// Sky longitudes in the zodiac's frame, degrees [0, 360): the seven, or one
-// body (kav::Body) with the frame's offset at jd_tt (sky::frame_offset_deg).
-void sky_frame_positions(const Context& c, double jd_tt, sky::SkyPositions& out);
-double sky_frame_longitude(const Context& c, double jd_tt, int body, double offset_deg);
-
-}  // namespace kavsky
+}  // namespace sky

@@ -1,7 +1,7 @@
 // How far the bodies' sky longitudes can move, for the day filter of the
 // real-sky search (a day can be skipped while a body is farther from its
 // stretch than it can move in the days skipped) and for the whole-day
-// windows of --any-time (sky/any_time.h).
+// windows of --any-time (sky/search/windows.h).
 //
 // The tables (generate/tables/sky_motion.inc) were measured by
 // generate/sky/measure_sky_motion with the Debian files swe-data (DE431): every
@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <array>
 
-#include "sky/sky_ephemeris.h"
+#include "sky/ephemeris/ephemeris.h"
 #include "zodiac/day_filter.h"
 
 namespace sky {

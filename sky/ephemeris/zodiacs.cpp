@@ -1,4 +1,4 @@
-#include "sky/zodiac_frames.h"
+#include "sky/ephemeris/zodiacs.h"
 
 #include <swephexp.h>
 
@@ -8,6 +8,7 @@
 
 #include "common/constants.h"
 #include "io/stop.h"
+#include "sky/ephemeris/angles.h"
 #include "zodiac/angle-csn.h"
 #include "zodiac/csn.h"
 
@@ -33,21 +34,9 @@ constexpr ZodiacInfo kZodiacs[] = {
 };
 // clang-format on
 
-// (-180, 180]
-double half_turn(double deg) {
-  double d = std::fmod(deg, 360.0);
-  if (d > 180.0) d -= 360.0;
-  if (d <= -180.0) d += 360.0;
-  return d;
-}
-
-// [0, 360)
-double turn(double deg) {
-  double d = std::fmod(deg, 360.0);
-  if (d < 0.0) d += 360.0;
-  if (d >= 360.0) d = 0.0;  // a tiny negative angle rounds up to 360
-  return d;
-}
+// Degrees in (-180, 180] and [0, 360).
+double half_turn(double deg) { return sky::half_turn(deg, 360.0); }
+double turn(double deg) { return normalised(deg, 360.0); }
 
 // The library's mean ayanamsa of a mode at jd_tt, degrees (tropical minus sidereal).
 double ayanamsa_deg(int mode, double jd_tt) {

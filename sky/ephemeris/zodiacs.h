@@ -36,7 +36,7 @@
 #include <string>
 #include <string_view>
 
-#include "sky/sky_ephemeris.h"
+#include "sky/ephemeris/ephemeris.h"
 
 namespace sky {
 

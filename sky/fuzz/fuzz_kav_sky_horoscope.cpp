@@ -13,7 +13,7 @@
 
 #include "fuzz_support.h"
 #include "io/stop.h"
-#include "sky/kav_sky_horoscope.h"
+#include "sky/horoscope/horoscope.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "sky/kav_sky_dates.h"
-#include "sky/kav_sky_options.h"
+#include "sky/run/dates.h"
+#include "sky/cli/options.h"
 
 namespace {
 

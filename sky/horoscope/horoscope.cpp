@@ -1,4 +1,4 @@
-#include "sky/kav_sky_horoscope.h"
+#include "sky/horoscope/horoscope.h"
 
 #include <fcntl.h>
 #include <fmt/core.h>
@@ -9,11 +9,9 @@
 #include <cstring>
 
 #include "io/stop.h"
-#include "sky/kav_sky_words.h"
-#include "sky/sky_ephemeris.h"
-#include "sky/sky_motion.h"
+#include "sky/horoscope/words.h"
 
-namespace kavsky {
+namespace sky {
 namespace {
 
 constexpr const char* kBlockName[3] = {"lower limits", "upper limits", "best points"};
@@ -21,6 +19,12 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
 
 // The file's bytes, at most kMaxHoroscopeBytes: the read stops as soon as the
 // file passes the limit.
@@ -171,6 +175,28 @@ class InputTxtReader {
 
 }  // namespace
 
+Layout detect_layout(std::string_view text) {
+  bool after_marker = false, toml_line = false;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = trim(text.substr(0, nl));
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    if (!line.empty() && line.back() == '\r') line = trim(line.substr(0, line.size() - 1));
+    if (line.empty()) continue;
+    if (line.front() == '#') {
+      after_marker = true;
+      continue;
+    }
+    const char c = line.front();
+    if (after_marker && (is_digit(c) || c == '.' || c == '+' || c == '-') && line.find('=') == std::string_view::npos)
+      return Layout::InputTxt;
+    after_marker = false;
+    const std::size_t eq = line.find('=');
+    if (c == '[' || (eq != std::string_view::npos && eq > 0)) toml_line = true;
+  }
+  return toml_line ? Layout::Toml : Layout::InputTxt;
+}
+
 const char* layout_name(Layout layout) { return layout == Layout::Toml ? "toml" : "input.txt"; }
 
 void read_horoscope(const std::string& path, Horoscope& h, const Layout* layout) {
@@ -186,9 +212,7 @@ void horoscope_of_text(std::string_view path, std::string text, Horoscope& h, co
     io::fail_line(fmt::format("{}: UTF-16 text (it starts with the byte-order mark {:02X} {:02X}): save it "
                               "as UTF-8 or plain ASCII", path, static_cast<unsigned char>(text[0]),
                               static_cast<unsigned char>(text[1])));
-  const Layout chosen = layout != nullptr ? *layout
-                       : sky::detect_layout(text) == sky::HoroscopeLayout::Toml ? Layout::Toml
-                                                                                : Layout::InputTxt;
+  const Layout chosen = layout != nullptr ? *layout : detect_layout(text);
   parse_horoscope(chosen, path, text, h);
 }
 
@@ -207,9 +231,9 @@ void parse_horoscope(Layout layout, std::string_view name, std::string_view text
     at = end + 1;
   }
   if (layout == Layout::Toml) {
-    sky::parse_readable_horoscope(text, name, h.readable);
+    parse_readable_horoscope(text, name, h.readable);
     h.best_known = 0;
-    for (const sky::BestPoint& b : h.readable.best) h.best_known += b.given;
+    for (const BestPoint& b : h.readable.best) h.best_known += b.given;
     return;
   }
   reader.end();
@@ -224,25 +248,8 @@ void prepare_horoscope(Horoscope h, zodiac::Prepared& p) {
   zodiac::prepare_order(p);
 }
 
-void prepare_variants(const Horoscope& h, sky::Zodiac& zodiac, std::vector<Variant>& variants) {
-  variants.clear();
-  if (h.layout == Layout::InputTxt) {
-    zodiac = sky::Zodiac{sky::ZodiacKind::Scale};
-    variants.resize(1);
-    prepare_horoscope(h, variants[0].p);
-    return;
-  }
-  const sky::ReadableHoroscope& r = h.readable;
-  zodiac = r.zodiac;
-  variants.resize(r.variants.size());
-  for (std::size_t v = 0; v < r.variants.size(); ++v) {
-    sky::prepare_variant_in_frame(r, r.variants[v], variants[v].p);
-    variants[v].label = r.variants[v].label;
-  }
-}
-
 double default_tolerance_deg(const Horoscope& h) {
-  return h.layout == Layout::Toml && h.readable.zodiac.kind != sky::ZodiacKind::Scale ? 3.0 : 5.0;
+  return h.layout == Layout::Toml && h.readable.zodiac.kind != ZodiacKind::Scale ? 3.0 : 5.0;
 }
 
-}  // namespace kavsky
+}  // namespace sky

@@ -1,7 +1,7 @@
 // kav_sky's horoscope: the file read whole (within a limit), then parsed in
 // its layout: kavex's input.txt, read strictly, or the readable horoscope
-// (TOML, sky/readable_horoscope.h), told apart by the file's content unless
-// --format names one.
+// (TOML, sky/horoscope/readable.h), told apart by the file's content unless
+// the request names one.
 #pragma once
 
 #include <array>
@@ -10,11 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "sky/kav_sky_search.h"
-#include "sky/readable_horoscope.h"
+#include "sky/horoscope/readable.h"
 #include "zodiac/verdict.h"
 
-namespace kavsky {
+namespace sky {
 
 // The largest horoscope file read: a horoscope is a few hundred bytes, and a
 // file past this (a wrong file, /dev/zero) is refused as soon as it passes it.
@@ -37,14 +36,20 @@ struct Horoscope {
   std::array<double, 7> lower{}, upper{}, best{};
   int best_known = 0;  // how many best points are given
   Layout layout = Layout::InputTxt;
-  sky::ReadableHoroscope readable;  // the readable layout
+  ReadableHoroscope readable;  // the readable layout
   // Lines that read well but look wrong, one line each, for standard error.
   std::vector<std::string> warnings;
 };
 
+// Which layout a horoscope's text is in: kavex's input.txt layout (a line
+// beginning with "#" followed by a line of numbers), else TOML when a line
+// holds "key = value" or a [table] header, else kavex's layout (whose reader
+// names what is wrong).
+Layout detect_layout(std::string_view text);
+
 // Reads the file whole (at most kMaxHoroscopeBytes; a FIFO or a terminal is
 // read to its end) and parses it in its layout: `layout`, or told apart by
-// the content (sky::detect_layout) when null. A UTF-8 byte-order mark at the
+// the content (detect_layout) when null. A UTF-8 byte-order mark at the
 // very start is passed over. Stops with one line naming the file on: a file
 // that cannot be read or is too large, and whatever the layout's parser
 // refuses.
@@ -70,13 +75,8 @@ void parse_horoscope(Layout layout, std::string_view name, std::string_view text
 // outside the scale. input.txt only.
 void prepare_horoscope(Horoscope h, zodiac::Prepared& p);
 
-// Every variant of a horoscope ready for the day tests, in the frame of its
-// zodiac, and the zodiac: input.txt gives one variant on the scale; the
-// readable layout one for each combination of its alternative readings.
-void prepare_variants(const Horoscope& h, sky::Zodiac& zodiac, std::vector<Variant>& variants);
-
-// The tolerance (degrees) when --tolerance is not given: 5 for the scale,
+// The tolerance (degrees) when the request gives none: 5 for the scale,
 // kavex's; 3 for the zodiacs of signs and degrees (see the README).
 double default_tolerance_deg(const Horoscope& h);
 
-}  // namespace kavsky
+}  // namespace sky

@@ -1,5 +1,4 @@
-#include "sky/readable_horoscope.h"
-#include "sky/toml_guard.h"
+#include "sky/horoscope/readable.h"
 
 #include <fmt/core.h>
 #include <toml++/toml.h>
@@ -16,6 +15,7 @@
 
 #include "common/constants.h"
 #include "io/stop.h"
+#include "sky/horoscope/toml_guard.h"
 #include "zodiac/angle-csn.h"
 
 namespace sky {
@@ -515,28 +515,6 @@ void read_readable_horoscope(const std::string& path, ReadableHoroscope& h) {
   all << in.rdbuf();
   if (in.bad()) io::fail_line(fmt::format("cannot read the horoscope {}: {}", path, std::strerror(errno)));
   parse_readable_horoscope(all.str(), path, h);
-}
-
-HoroscopeLayout detect_layout(std::string_view text) {
-  bool after_marker = false, toml_line = false;
-  while (!text.empty()) {
-    const std::size_t nl = text.find('\n');
-    std::string_view line = trim(text.substr(0, nl));
-    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-    if (!line.empty() && line.back() == '\r') line = trim(line.substr(0, line.size() - 1));
-    if (line.empty()) continue;
-    if (line.front() == '#') {
-      after_marker = true;
-      continue;
-    }
-    const char c = line.front();
-    if (after_marker && (is_digit(c) || c == '.' || c == '+' || c == '-') && line.find('=') == std::string_view::npos)
-      return HoroscopeLayout::Input;
-    after_marker = false;
-    const std::size_t eq = line.find('=');
-    if (c == '[' || (eq != std::string_view::npos && eq > 0)) toml_line = true;
-  }
-  return toml_line ? HoroscopeLayout::Toml : HoroscopeLayout::Input;
 }
 
 namespace {

@@ -44,7 +44,7 @@
 #include <vector>
 
 #include "common/bodies.h"
-#include "sky/zodiac_frames.h"
+#include "sky/ephemeris/zodiacs.h"
 #include "zodiac/verdict.h"
 
 namespace sky {
@@ -92,13 +92,6 @@ struct ReadableHoroscope {
 void read_readable_horoscope(const std::string& path, ReadableHoroscope& h);
 // The same from text; `name` stands for the file in messages.
 void parse_readable_horoscope(std::string_view text, std::string_view name, ReadableHoroscope& h);
-
-// Which layout a horoscope's text is in: kavex's input.txt layout (a line
-// beginning with "#" followed by a line of numbers), else TOML when a line
-// holds "key = value" or a [table] header, else kavex's layout (whose reader
-// names what is wrong).
-enum class HoroscopeLayout { Input, Toml };
-HoroscopeLayout detect_layout(std::string_view text);
 
 // ---- into the search's terms (zodiac::Prepared, J2000 ecliptic) ----
 

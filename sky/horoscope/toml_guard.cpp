@@ -1,4 +1,4 @@
-#include "sky/toml_guard.h"
+#include "sky/horoscope/toml_guard.h"
 
 #include <fmt/core.h>
 

@@ -1,4 +1,4 @@
-#include "sky/chart.h"
+#include "sky/report/chart.h"
 
 #include <fmt/format.h>
 
@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/constants.h"
+#include "sky/ephemeris/angles.h"
 #include "zodiac/csn.h"
 
 namespace sky {
@@ -23,10 +24,7 @@ constexpr const char* kBodyColour[kav::kBodies] = {"#d4a017", "#7f7f9f", "#8c6d4
 constexpr const char* kInside = "#1e8449";
 constexpr const char* kOutside = "#cb2821";
 
-double forward(double from, double to) {
-  double d = std::fmod(to - from, 360.0);
-  return d < 0 ? d + 360.0 : d;
-}
+double forward(double from, double to) { return forward_arc(from, to, 360.0); }
 
 // The point at longitude lon (degrees) and radius r.
 double px(double lon, double r) { return kCx - r * std::cos(lon * kav::kDegToRad); }

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "common/bodies.h"
-#include "sky/zodiac_frames.h"
+#include "sky/ephemeris/zodiacs.h"
 
 namespace sky {
 

@@ -1,6 +1,6 @@
-#include "sky/kav_sky_explain.h"
+#include "sky/report/explain.h"
 
-#include <fmt/core.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
@@ -11,16 +11,16 @@
 #include "calendar/date.h"
 #include "common/constants.h"
 #include "io/stop.h"
-#include "sky/candidates.h"
-#include "sky/chart.h"
-#include "sky/kav_sky_frame.h"
-#include "sky/kav_sky_judge.h"
-#include "sky/kav_sky_output.h"
-#include "sky/kav_sky_prepare.h"
-#include "sky/kav_sky_rows.h"
+#include "sky/report/chart.h"
+#include "sky/report/header.h"
+#include "sky/report/text.h"
+#include "sky/run/dates.h"
+#include "sky/run/prepare.h"
+#include "sky/search/judge.h"
+#include "sky/search/positions.h"
 #include "zodiac/day_filter.h"
 
-namespace kavsky {
+namespace sky {
 namespace {
 
 using Seven = std::array<double, kav::kBodies>;
@@ -33,7 +33,7 @@ struct Positions {
 
 // What the explanation works on: the date (0h UT) and the run.
 struct Explain {
-  const Settings& s;
+  const Request& s;
   const Horoscope& h;
   const Context& c;
   double jd0;
@@ -49,12 +49,12 @@ std::string short_units(double v) {
 
 // A position in the zodiac's units, with its sign (or constellation) and,
 // in a zodiac of degrees, the degrees inside it: "289.175 (Capricorn 19.17)".
-std::string position_text(const sky::Zodiac& z, double frame_deg) {
-  const double v = sky::value_of_frame_deg(z, frame_deg);
-  if (z.kind == sky::ZodiacKind::Scale)
-    return fmt::format("{:.4f} ({})", v, sky::kSignName[std::min(11, static_cast<int>(v))]);
+std::string position_text(const Zodiac& z, double frame_deg) {
+  const double v = value_of_frame_deg(z, frame_deg);
+  if (z.kind == ZodiacKind::Scale)
+    return fmt::format("{:.4f} ({})", v, kSignName[std::min(11, static_cast<int>(v))]);
   const int k = std::min(11, static_cast<int>(v / 30.0));
-  return fmt::format("{:.3f} ({} {:.2f})", v, sky::kSignName[k], v - 30.0 * k);
+  return fmt::format("{:.3f} ({} {:.2f})", v, kSignName[k], v - 30.0 * k);
 }
 
 // The local mean time of an instant (JD UT) on the date, "HH:MM".
@@ -69,11 +69,11 @@ struct StretchText {
 StretchText stretch_text(const Explain& e, int v, int b) {
   StretchText t;
   if (e.h.layout == Layout::Toml) {
-    const sky::ReadableHoroscope& r = e.h.readable;
-    const sky::Reading& reading = r.readings[b][r.variants[v].choice[b]];
+    const ReadableHoroscope& r = e.h.readable;
+    const Reading& reading = r.readings[b][r.variants[v].choice[b]];
     t.written = reading.text;
-    t.units = reading.kind == sky::StretchKind::NotGiven ? std::string("not given")
-              : reading.kind == sky::StretchKind::Point ? short_units(reading.lower)
+    t.units = reading.kind == StretchKind::NotGiven ? std::string("not given")
+              : reading.kind == StretchKind::Point ? short_units(reading.lower)
                                                         : short_units(reading.lower) + "-" + short_units(reading.upper);
   } else {
     t.written = t.units = fmt::format("{:g}-{:g}", e.h.lower[b], e.h.upper[b]);
@@ -81,19 +81,34 @@ StretchText stretch_text(const Explain& e, int v, int b) {
   const zodiac::Prepared& p = e.c.variants[v].p;
   const int slot = kav::kSlotOfBody[b] - 1;
   const zodiac::Stretch w = zodiac::widened_stretch(p.lower_rad[slot], p.upper_rad[slot], e.c.tolerance_rad);
-  auto units = [&](double rad) { return short_units(sky::value_of_frame_deg(e.c.zodiac, rad * kav::kRadToDeg)); };
+  auto units = [&](double rad) { return short_units(value_of_frame_deg(e.c.zodiac, rad * kav::kRadToDeg)); };
   t.widened = w.whole ? std::string("whole circle") : w.empty ? std::string("none (its ends meet)")
                                                               : units(w.lower) + "-" + units(w.upper);
   return t;
 }
 
-// A body's own needed tolerance (degrees; NaN when not given): how far the
-// stretch must widen for it, as the needed tolerance of the date takes it.
+// Variant v's condition on body b; null when the body is not given.
+const Condition* condition_of(const Context& c, int v, int b) {
+  for (const auto& condition : c.variants[v].conditions)
+    if (condition->body() == b) return condition.get();
+  return nullptr;
+}
+
+// A body's margin and its own needed tolerance (degrees; NaN when not given):
+// how far the stretch must widen for it, as the needed tolerance of the date
+// takes it.
+double body_margin(const Context& c, int v, int b, double frame_deg) {
+  const Condition* k = condition_of(c, v, b);
+  return k ? k->margin_deg(frame_deg, c.tolerance_rad) : std::nan("");
+}
 double body_needed(const Context& c, int v, int b, double frame_deg) {
-  const zodiac::Prepared& p = c.variants[v].p;
-  const int slot = kav::kSlotOfBody[b] - 1;
-  if (p.lower_rad[slot] == p.upper_rad[slot]) return std::nan("");
-  return sky::body_needed_deg(p.lower_rad[slot] * kav::kRadToDeg, p.upper_rad[slot] * kav::kRadToDeg, frame_deg);
+  const Condition* k = condition_of(c, v, b);
+  return k ? k->needed_deg(frame_deg) : std::nan("");
+}
+
+// The needed tolerance of variant v at positions (degrees, the zodiac's frame).
+double variant_needed(const Context& c, int v, const Seven& frame_deg) {
+  return needed_deg(c.variants[v].conditions, instant_of_deg(frame_deg));
 }
 
 // The table of variant v against one theory's positions, then the date's
@@ -105,7 +120,7 @@ std::string body_table(const Explain& e, int v, const Positions& p) {
   double worst = 0;
   for (int b = 0; b < kav::kBodies; ++b) {
     const StretchText s = stretch_text(e, v, b);
-    const double margin = margin_deg(e.c, v, kav::kSlotOfBody[b], p.frame_deg[b]);
+    const double margin = body_margin(e.c, v, b, p.frame_deg[b]);
     const double need = body_needed(e.c, v, b, p.frame_deg[b]);
     if (!std::isnan(need) && (decides < 0 || need > worst)) {
       decides = b;
@@ -115,22 +130,22 @@ std::string body_table(const Explain& e, int v, const Positions& p) {
                                    kav::kBodyName[b], position_text(e.c.zodiac, p.frame_deg[b]), p.j2000_deg[b],
                                    s.written, s.units, s.widened, fixed(margin, 3),
                                    std::isnan(margin) ? "" : margin >= 0 ? "inside" : "outside",
-                                   sky::decimal_text(need, 3));
+                                   decimal_text(need, 3));
     line.erase(line.find_last_not_of(' ') + 1);
     t += line + "\n";
   }
-  const double needed = needed_deg(e.c, v, p.frame_deg);
+  const double needed = variant_needed(e.c, v, p.frame_deg);
   if (std::isnan(needed)) return t + "    needed tolerance: none (no body is given)\n";
-  return t + fmt::format("    needed tolerance: {} ({}), against the tolerance {:g}\n", sky::decimal_text(needed, 3),
+  return t + fmt::format("    needed tolerance: {} ({}), against the tolerance {:g}\n", decimal_text(needed, 3),
                          kav::kBodyName[decides], e.s.tolerance_deg);
 }
 
 // The sky's positions at an instant (JD UT), as the search takes them.
 Positions sky_at(const Context& c, double ut) {
-  const double tt = sky::tt_of_ut(c.delta_t, ut);
-  sky::SkyPositions pos;
+  const double tt = tt_of_ut(c.delta_t, ut);
+  SkyPositions pos;
   Positions p;
-  sky::sky_positions(c.request, tt, pos);
+  sky_positions(c.request, tt, pos);
   p.j2000_deg = pos.lon_deg;
   sky_frame_positions(c, tt, pos);
   p.frame_deg = pos.lon_deg;
@@ -144,19 +159,19 @@ class DayMinutes {
  public:
   double best_ut(const Explain& e, int v) {
     if (frame_.empty()) {
-      start_ = sky::ut_of_local_time(e.jd0, 0, 0, e.c.lon_deg);
-      const long n = std::lround((sky::ut_of_local_time(e.jd0, 24, 0, e.c.lon_deg) - start_) * 1440.0) + 1;
+      start_ = ut_of_local_time(e.jd0, 0, 0, e.c.lon_deg);
+      const long n = std::lround((ut_of_local_time(e.jd0, 24, 0, e.c.lon_deg) - start_) * 1440.0) + 1;
       frame_.resize(static_cast<std::size_t>(n));
-      sky::SkyPositions pos;
+      SkyPositions pos;
       for (long k = 0; k < n; ++k) {
-        sky_frame_positions(e.c, sky::tt_of_ut(e.c.delta_t, start_ + k / 1440.0), pos);
+        sky_frame_positions(e.c, tt_of_ut(e.c.delta_t, start_ + k / 1440.0), pos);
         frame_[k] = pos.lon_deg;
       }
     }
     long best = 0;
-    double least = needed_deg(e.c, v, frame_[0]);
+    double least = variant_needed(e.c, v, frame_[0]);
     for (long k = 1; k < static_cast<long>(frame_.size()); ++k) {
-      const double need = needed_deg(e.c, v, frame_[k]);
+      const double need = variant_needed(e.c, v, frame_[k]);
       if (need < least) {
         least = need;
         best = k;
@@ -201,9 +216,9 @@ std::string sky_part(const Explain& e, int v, const DateRecord& r, bool listed, 
                 : "  sky, any minute of the local day: does not fit (no minute of the day)\n";
     t += fmt::format("  at the day's instant of least needed tolerance{}, {}, delta T {:.1f} s:\n",
                      windows ? "" : " (every minute examined)", shown.when,
-                     sky::delta_t_seconds(e.c.delta_t, ut));
+                     delta_t_seconds(e.c.delta_t, ut));
   }
-  shown.needed = needed_deg(e.c, v, shown.p.frame_deg);
+  shown.needed = variant_needed(e.c, v, shown.p.frame_deg);
   return t + body_table(e, v, shown.p);
 }
 
@@ -211,15 +226,15 @@ std::string classic_part(const Explain& e, int v, int verdict, const DatePositio
   shown.p.frame_deg = dp.classic_frame_deg;
   shown.p.j2000_deg = dp.classic_deg;
   shown.when = fmt::format("the classic theory at the day number {:.1f}", dp.classic_day);
-  shown.needed = needed_deg(e.c, v, shown.p.frame_deg);
+  shown.needed = variant_needed(e.c, v, shown.p.frame_deg);
   return fmt::format("  classic theory at the day number {:.1f} (the JD of the date's noon taken as the time, no "
                      "delta T): {}\n", dp.classic_day, fit_word(verdict)) +
          body_table(e, v, shown.p);
 }
 
 // The chart of variant v against the positions shown.
-void write_chart(const Explain& e, int v, const Shown& shown) {
-  sky::ChartInput in;
+std::string chart_of(const Explain& e, int v, const Shown& shown) {
+  ChartInput in;
   in.zodiac = e.c.zodiac;
   const bool titled = e.h.layout == Layout::Toml && !e.h.readable.title.empty();
   in.title = titled ? e.h.readable.title : e.s.horoscope;
@@ -230,7 +245,7 @@ void write_chart(const Explain& e, int v, const Shown& shown) {
   const zodiac::Prepared& p = e.c.variants[v].p;
   for (int b = 0; b < kav::kBodies; ++b) {
     const int slot = kav::kSlotOfBody[b] - 1;
-    sky::ChartBody& k = in.bodies[b];
+    ChartBody& k = in.bodies[b];
     const double lower = p.lower_rad[slot], upper = p.upper_rad[slot];
     k.given = lower != upper;
     k.lower = lower * kav::kRadToDeg;
@@ -240,37 +255,30 @@ void write_chart(const Explain& e, int v, const Shown& shown) {
     k.widened_lower = w.whole ? 0 : w.empty ? k.lower : w.lower * kav::kRadToDeg;
     k.widened_upper = w.whole ? 0 : w.empty ? k.upper : w.upper * kav::kRadToDeg;
     k.position = shown.p.frame_deg[b];
-    const double margin = margin_deg(e.c, v, slot + 1, k.position);
+    const double margin = body_margin(e.c, v, b, k.position);
     k.inside = std::isnan(margin) || margin >= 0;
   }
-  AtomicFile f;
-  f.open(e.s.chart_file, "chart");
-  f.write(sky::chart_svg(in));
-  f.commit();
+  return chart_svg(in);
 }
 
 }  // namespace
 
-void run_explain(const Settings& s) {
-  Horoscope h;
-  read_horoscope_of(s, h);
-  const std::string t = explanation(s, h);
-  write_checked(stdout, t, "the explanation to standard output");
-  flush_checked(stdout, "the explanation to standard output");
-}
-
-std::string explanation(const Settings& given, const Horoscope& h) {
-  Settings s = given;
+Explanation explain_date(const Request& given, const Horoscope& h) {
+  Request s = given;
   s.from_year = s.to_year = s.pos_year;  // the header restates the stretches in the date's year
-  Prepared run;
+  Run run;
   use_variants(s, h, run.c);
   const double jd0 = calendar::calendar_to_jd(s.pos_year, s.pos_month, s.pos_day);
-  prepare_dates(s, run, jd0, jd0, &h);
+  prepare_dates(s, run, jd0, jd0);
+  Header header;
+  make_header(s, run, &h, header, false);
   const Context& c = run.c;
   const Explain e{s, h, c, jd0};
-  std::string t = fmt::format("kav_sky {}: why {} fits the horoscope or misses it\n", io::version(),
-                              date_text(s.pos_year, s.pos_month, s.pos_day));
-  for (const HeaderItem& item : run.header.lines)
+  Explanation out;
+  std::string& t = out.text;
+  t = fmt::format("kav_sky {}: why {} fits the horoscope or misses it\n", io::version(),
+                  date_text(s.pos_year, s.pos_month, s.pos_day));
+  for (const HeaderItem& item : header.lines)
     if (item.key != "years") t += fmt::format("  {:<12} {}\n", item.label + ":", item.value);
   DatePositions dp;
   date_positions(c, jd0, dp);
@@ -293,11 +301,11 @@ std::string explanation(const Settings& given, const Horoscope& h) {
     }
   }
   if (!s.chart_file.empty()) {
-    write_chart(e, best, best_shown);
+    out.chart = chart_of(e, best, best_shown);
     t += fmt::format("\nchart: {}{}\n", s.chart_file,
                      n > 1 ? fmt::format(" (variant {}, the least needed tolerance)", best + 1) : "");
   }
-  return t;
+  return out;
 }
 
-}  // namespace kavsky
+}  // namespace sky

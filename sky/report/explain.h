@@ -1,24 +1,24 @@
-// kav_sky --explain DATE: why a date fits the horoscope or misses it, body by
-// body, for each variant and each theory computed, by the search's own
-// routines (the date's positions, the margins, the needed tolerance, the
-// windows of --any-time); --chart FILE draws the date's sky on the
-// horoscope's wheel.
+// Why a date fits a horoscope or misses it, body by body, for each variant
+// and each theory computed, by the search's own routines (the date's
+// positions, the conditions' margins and needed tolerance, the windows of
+// any time); and the date's sky drawn on the horoscope's wheel.
 #pragma once
 
 #include <string>
 
-#include "sky/kav_sky_horoscope.h"
-#include "sky/kav_sky_options.h"
+#include "sky/horoscope/horoscope.h"
+#include "sky/run/request.h"
 
-namespace kavsky {
+namespace sky {
 
-// Writes the explanation on standard output (and the chart). Stops
-// (io::Stop) like the search on a fault of the horoscope, the ephemeris or a
-// file.
-void run_explain(const Settings& s);
+struct Explanation {
+  std::string text;   // the explanation, lines ending in "\n"
+  std::string chart;  // the chart's SVG when r.chart_file is set (its variant: the least needed tolerance), else ""
+};
 
-// The explanation of s.pos_year-s.pos_month-s.pos_day for the horoscope h
-// already read (the chart written when s.chart_file is set), as text.
-std::string explanation(const Settings& s, const Horoscope& h);
+// The explanation of r.pos_year-r.pos_month-r.pos_day for the horoscope h
+// already read. Stops (io::Stop) like the search on a fault of the
+// ephemeris or the series.
+Explanation explain_date(const Request& r, const Horoscope& h);
 
-}  // namespace kavsky
+}  // namespace sky

@@ -1,18 +1,26 @@
-#include "sky/kav_sky_header.h"
+#include "sky/report/header.h"
 
-#include <fmt/core.h>
+#include <fmt/format.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "calendar/date.h"
 #include "common/constants.h"
 #include "io/stop.h"
+#include "sky/run/dates.h"
 #include "zodiac/angle-csn.h"
 
-namespace kavsky {
+namespace sky {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The header as it is made: its lines, and its JSON when asked for.
+struct Building {
+  std::vector<HeaderItem> lines;
+  Json json;
+};
 
 constexpr const char* kModel = "Stephenson, Morrison and Hohenkerk 2016 before 1955";
 
@@ -38,7 +46,7 @@ double scale_degrees(double scale) {
 
 // The instant at which the stretches of a zodiac of date are restated in
 // J2000 degrees: 1 July of the middle year searched, TT.
-double middle_tt(const Settings& s) { return calendar::calendar_to_jd((s.from_year + s.to_year) / 2, 7, 1); }
+double middle_tt(const Request& s) { return calendar::calendar_to_jd((s.from_year + s.to_year) / 2, 7, 1); }
 
 // A pair of degrees, or null.
 Json degree_pair(bool given, double lower, double upper) {
@@ -65,25 +73,25 @@ Json input_bodies(const Horoscope& h) {
 }
 
 // A reading in J2000 degrees at the middle of the years.
-Json reading_deg(const sky::ReadableHoroscope& r, const sky::Reading& reading, double tt) {
-  const sky::J2000Stretch s = sky::j2000_stretch(r.zodiac, reading, tt);
-  return degree_pair(s.kind != sky::StretchKind::NotGiven, s.lower_rad * kav::kRadToDeg, s.upper_rad * kav::kRadToDeg);
+Json reading_deg(const ReadableHoroscope& r, const Reading& reading, double tt) {
+  const J2000Stretch s = j2000_stretch(r.zodiac, reading, tt);
+  return degree_pair(s.kind != StretchKind::NotGiven, s.lower_rad * kav::kRadToDeg, s.upper_rad * kav::kRadToDeg);
 }
 
-Json readable_bodies(const Settings& s, const sky::ReadableHoroscope& r) {
+Json readable_bodies(const Request& s, const ReadableHoroscope& r) {
   const double tt = middle_tt(s);
-  const std::string zodiac(sky::zodiac_name(r.zodiac));
+  const std::string zodiac(zodiac_name(r.zodiac));
   Json bodies = Json::object();
   for (int b = 0; b < kav::kBodies; ++b) {
     Json readings = Json::array();
-    for (const sky::Reading& reading : r.readings[b]) {
-      const bool given = reading.kind != sky::StretchKind::NotGiven;
+    for (const Reading& reading : r.readings[b]) {
+      const bool given = reading.kind != StretchKind::NotGiven;
       readings.push_back({{"text", reading.text},
                           {"stretch", given ? Json{reading.lower, reading.upper} : Json(nullptr)},
                           {"stretch_deg", reading_deg(r, reading, tt)}});
     }
-    const sky::BestPoint& best = r.best[b];
-    const double best_deg = best.given ? sky::to_j2000_deg(r.zodiac, sky::frame_deg_of_value(r.zodiac, best.value), tt) : 0;
+    const BestPoint& best = r.best[b];
+    const double best_deg = best.given ? to_j2000_deg(r.zodiac, frame_deg_of_value(r.zodiac, best.value), tt) : 0;
     bodies[kav::kBodyName[b]] = {
         {"zodiac", zodiac},
         {"stretch", readings[0]["stretch"]},
@@ -96,16 +104,16 @@ Json readable_bodies(const Settings& s, const sky::ReadableHoroscope& r) {
   return bodies;
 }
 
-Json horoscope_json(const Settings& s, const Horoscope& h) {
+Json horoscope_json(const Request& s, const Horoscope& h) {
   const bool readable = h.layout == Layout::Toml;
   Json variants = Json::array();
   if (readable)
-    for (const sky::Variant& v : h.readable.variants) variants.push_back(v.label);
+    for (const Variant& v : h.readable.variants) variants.push_back(v.label);
   return {{"file", s.horoscope},
           {"layout", layout_name(h.layout)},
           {"title", readable && !h.readable.title.empty() ? Json(h.readable.title) : Json(nullptr)},
-          {"zodiac", readable ? std::string(sky::zodiac_name(h.readable.zodiac)) : std::string("scale")},
-          {"stretch_deg_at_year", readable && sky::of_date(h.readable.zodiac) ? Json((s.from_year + s.to_year) / 2)
+          {"zodiac", readable ? std::string(zodiac_name(h.readable.zodiac)) : std::string("scale")},
+          {"stretch_deg_at_year", readable && of_date(h.readable.zodiac) ? Json((s.from_year + s.to_year) / 2)
                                                                             : Json(nullptr)},
           {"best_points_given", h.best_known},
           {"variants", readable ? Json(variants) : Json::array({""})},
@@ -114,18 +122,18 @@ Json horoscope_json(const Settings& s, const Horoscope& h) {
 
 // The report's line of a readable horoscope: each body's readings as written
 // and, in a zodiac of date, in J2000 degrees at the middle of the years.
-std::string readable_line(const Settings& s, const sky::ReadableHoroscope& r) {
+std::string readable_line(const Request& s, const ReadableHoroscope& r) {
   const bool of_date = sky::of_date(r.zodiac);
   const double tt = middle_tt(s);
-  std::string line = fmt::format("{} (zodiac {}{}", s.horoscope, sky::zodiac_name(r.zodiac),
+  std::string line = fmt::format("{} (zodiac {}{}", s.horoscope, zodiac_name(r.zodiac),
                                  r.title.empty() ? std::string() : ", \"" + r.title + "\"");
   for (int b = 0; b < kav::kBodies; ++b) {
     line += fmt::format("; {} ", kav::kBodyName[b]);
     for (std::size_t k = 0; k < r.readings[b].size(); ++k) {
-      const sky::Reading& reading = r.readings[b][k];
+      const Reading& reading = r.readings[b][k];
       line += (k ? " | " : "") + reading.text;
-      if (!of_date || reading.kind == sky::StretchKind::NotGiven) continue;
-      const sky::J2000Stretch j = sky::j2000_stretch(r.zodiac, reading, tt);
+      if (!of_date || reading.kind == StretchKind::NotGiven) continue;
+      const J2000Stretch j = j2000_stretch(r.zodiac, reading, tt);
       line += fmt::format(" [{:.1f}-{:.1f}]", j.lower_rad * kav::kRadToDeg, j.upper_rad * kav::kRadToDeg);
     }
     if (r.best[b].given) line += " best " + r.best[b].text;
@@ -138,35 +146,35 @@ std::string readable_line(const Settings& s, const sky::ReadableHoroscope& r) {
 // The frame in which the stretches are tested.
 std::string tests_frame(const Context& c) {
   switch (c.zodiac.kind) {
-    case sky::ZodiacKind::Scale:
-    case sky::ZodiacKind::J2000: return "mean ecliptic and equinox of J2000";
-    case sky::ZodiacKind::Tropical: return "mean ecliptic and equinox of date";
-    case sky::ZodiacKind::Sidereal:
+    case ZodiacKind::Scale:
+    case ZodiacKind::J2000: return "mean ecliptic and equinox of J2000";
+    case ZodiacKind::Tropical: return "mean ecliptic and equinox of date";
+    case ZodiacKind::Sidereal:
       return fmt::format("mean ecliptic of date from the library's sidereal mode {}", c.zodiac.sid_mode);
-    case sky::ZodiacKind::User: return "mean ecliptic of date less the horoscope's own offset";
+    case ZodiacKind::User: return "mean ecliptic of date less the horoscope's own offset";
   }
   return "?";
 }
 
-// By sky::EphemerisKind.
+// By EphemerisKind.
 constexpr const char* kKindKey[] = {"files", "jpl", "moshier"};
-const char* kind_key(sky::EphemerisKind k) { return kKindKey[static_cast<int>(k)]; }
+const char* kind_key(EphemerisKind k) { return kKindKey[static_cast<int>(k)]; }
 
 // Delta T: the model or the fixed value; with the Moshier ephemeris, how far
 // the library's model for it differs from the model for the files at the
 // first and the last date.
-void delta_t_part(const Settings& s, const Context& c, const sky::EphemerisInfo& i, Header& out, bool json) {
-  const bool moshier = i.kind == sky::EphemerisKind::Moshier;
+void delta_t_part(const Request& s, const Context& c, const EphemerisInfo& i, Building& out, bool json) {
+  const bool moshier = i.kind == EphemerisKind::Moshier;
   std::string dt = s.delta_t_s ? fmt::format("fixed {:g} s", *s.delta_t_s)
                                : std::string("the library's model (") + kModel + ")";
   Json moshier_diff = nullptr;
   if (moshier && !s.delta_t_s) {
     // The library scales its model to the ephemeris's tidal acceleration.
-    const double at[2] = {sky::ut_of_local_time(c.first_jd0, s.hour, s.minute, s.lon_deg),
-                          sky::ut_of_local_time(c.last_jd0, s.hour, s.minute, s.lon_deg)};
+    const double at[2] = {ut_of_local_time(c.first_jd0, s.hour, s.minute, s.lon_deg),
+                          ut_of_local_time(c.last_jd0, s.hour, s.minute, s.lon_deg)};
     double diff[2];
     for (int k = 0; k < 2; ++k)
-      diff[k] = rounded(sky::delta_t_seconds(c.delta_t, at[k]) - sky::files_delta_t_seconds(at[k]), 1);
+      diff[k] = rounded(delta_t_seconds(c.delta_t, at[k]) - files_delta_t_seconds(at[k]), 1);
     std::int32_t y0, m0, d0, y1, m1, d1;
     calendar::civil_date(c.first_jd0 + 0.5, y0, m0, d0);
     calendar::civil_date(c.last_jd0 + 0.5, y1, m1, d1);
@@ -182,7 +190,7 @@ void delta_t_part(const Settings& s, const Context& c, const sky::EphemerisInfo&
 
 // The ephemeris, frame, place, time and Delta T: lines and data (null data
 // when the sky is not computed).
-void sky_part(const Settings& s, const Context& c, const sky::EphemerisInfo& i, Header& out, bool json) {
+void sky_part(const Request& s, const Context& c, const EphemerisInfo& i, Building& out, bool json) {
   auto& h = out.lines;
   Json& j = out.json;
   if (!c.sky) {
@@ -197,19 +205,19 @@ void sky_part(const Settings& s, const Context& c, const sky::EphemerisInfo& i, 
     if (json) j["delta_t"] = {{"model", nullptr}, {"fixed_s", nullptr}, {"moshier_minus_files_s", nullptr}};
     return;
   }
-  const bool moshier = i.kind == sky::EphemerisKind::Moshier;
+  const bool moshier = i.kind == EphemerisKind::Moshier;
   const std::string files = moshier ? std::string("no files")
-                            : i.kind == sky::EphemerisKind::Jpl
+                            : i.kind == EphemerisKind::Jpl
                                 ? "file " + i.planet_file
                                 : "files from " + i.searched + " (first used: " + i.planet_file + ", " + i.moon_file + ")";
   h.push_back({"ephemeris", "ephemeris",
-               fmt::format("{}, Swiss Ephemeris library {}, {}; coverage JD {:.1f} to {:.1f} (TT)", sky::kind_text(i),
+               fmt::format("{}, Swiss Ephemeris library {}, {}; coverage JD {:.1f} to {:.1f} (TT)", kind_text(i),
                            i.version, files, i.first_tt, i.last_tt)});
   Json file_list = Json::array();
   if (!i.planet_file.empty()) file_list.push_back(i.planet_file);
   if (!i.moon_file.empty()) file_list.push_back(i.moon_file);
   if (json) j["ephemeris"] = {{"kind", kind_key(i.kind)},
-                    {"name", sky::kind_text(i)},
+                    {"name", kind_text(i)},
                     {"de_number", moshier ? Json(nullptr) : Json(i.de_number)},
                     {"library_version", i.version},
                     {"search_path", i.searched.empty() ? Json(nullptr) : Json(i.searched)},
@@ -221,7 +229,7 @@ void sky_part(const Settings& s, const Context& c, const sky::EphemerisInfo& i, 
                std::string("mean ecliptic and equinox of J2000, no nutation; ") +
                    (s.geometric ? "geometric" : "apparent (light time, aberration)") + ", " +
                    (topo ? "topocentric" : "geocentric") +
-                   (sky::of_date(c.zodiac) ? "; the stretches tested in the frame of the zodiac, " + tests_frame(c)
+                   (of_date(c.zodiac) ? "; the stretches tested in the frame of the zodiac, " + tests_frame(c)
                                            : std::string())});
   if (json) j["frame"] = {{"ecliptic", "mean ecliptic and equinox of J2000"}, {"nutation", false},
                 {"apparent", !s.geometric}, {"topocentric", topo}, {"tests", tests_frame(c)}};
@@ -246,9 +254,10 @@ void sky_part(const Settings& s, const Context& c, const sky::EphemerisInfo& i, 
 
 }  // namespace
 
-void make_header(const Settings& s, const Context& c, const Opened& opened, const Horoscope* h, Header& out,
-                 bool json) {
-  out = Header{};
+void make_header(const Request& s, const Run& run, const Horoscope* h, Header& made, bool json) {
+  const Context& c = run.c;
+  const Opened& opened = run.opened;
+  Building out;
   Json& j = out.json;
   if (json) j["schema"] = kJsonSchema;
   if (json) j["program"] = {{"name", "kav_sky"}, {"version", std::string(io::version())}};
@@ -290,6 +299,8 @@ void make_header(const Settings& s, const Context& c, const Opened& opened, cons
                 {"to", s.to_year},
                 {"first_date", date_text(s.from_year, 1, 1)},
                 {"last_date", date_text(s.to_year, 12, 31)}};
+  made.lines = std::move(out.lines);
+  made.json = json ? out.json.dump(2) : std::string();
 }
 
-}  // namespace kavsky
+}  // namespace sky

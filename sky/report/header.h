@@ -3,16 +3,14 @@
 // where a value is not used; README.md has the table).
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "sky/kav_sky_horoscope.h"
-#include "sky/kav_sky_options.h"
-#include "sky/kav_sky_search.h"
-#include "sky/sky_ephemeris.h"
+#include "sky/horoscope/horoscope.h"
+#include "sky/run/prepare.h"
+#include "sky/run/request.h"
 
-namespace kavsky {
+namespace sky {
 
 // The version of the JSON layout ("schema" in the header): raised whenever a
 // key changes its meaning or goes.
@@ -25,24 +23,14 @@ struct HeaderItem {
 
 struct Header {
   std::vector<HeaderItem> lines;  // the report's, in order
-  nlohmann::ordered_json json;    // the JSON's
+  std::string json;               // the JSON's object, indented by two ("" when not made)
 };
 
-// What a run opened: the ephemeris (when the sky is computed), the lunar
-// series file of the classic theory ("" when none), and a note when the
-// classic theory is left out on purpose.
-struct Opened {
-  sky::EphemerisInfo ephemeris;
-  std::string series;
-  std::string classic_note;
-};
+// The header of a run of request r (run.c.first_jd0 and last_jd0 the first
+// and last dates, the same date for the positions of one); h is the
+// horoscope as read, null for the positions. The JSON form is made only when
+// json is true: building it costs about a tenth of a search over 50
+// centuries.
+void make_header(const Request& r, const Run& run, const Horoscope* h, Header& out, bool json);
 
-// The header of a run with settings s and context c (c.first_jd0 and
-// c.last_jd0 the first and last dates, the same date for --positions); h is
-// the horoscope as read, null for --positions. The JSON form is made only
-// when json is true (out.json stays null otherwise): building it costs
-// about a tenth of a search over 50 centuries.
-void make_header(const Settings& s, const Context& c, const Opened& opened, const Horoscope* h, Header& out,
-                 bool json);
-
-}  // namespace kavsky
+}  // namespace sky

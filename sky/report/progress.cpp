@@ -1,12 +1,12 @@
-#include "sky/kav_sky_progress.h"
+#include "sky/report/progress.h"
 
-#include <fmt/core.h>
+#include <fmt/format.h>
 #include <sys/ioctl.h>
 
 #include <algorithm>
 #include <cmath>
 
-namespace kavsky {
+namespace sky {
 
 int terminal_columns(int fd) {
   winsize w{};
@@ -40,4 +40,4 @@ std::string progress_line(int columns, double share_done, double days_per_second
   return room >= static_cast<int>(alone.size()) ? alone : std::string();
 }
 
-}  // namespace kavsky
+}  // namespace sky

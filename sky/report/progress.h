@@ -1,9 +1,9 @@
-// kav_sky's progress bar: one line of a terminal, redrawn in place.
+// The search's progress bar: one line of a terminal, redrawn in place.
 #pragma once
 
 #include <string>
 
-namespace kavsky {
+namespace sky {
 
 // The columns of the terminal on descriptor fd; 80 when it does not say.
 int terminal_columns(int fd);
@@ -17,4 +17,4 @@ int terminal_columns(int fd);
 // share_done 0..1; seconds_left < 0: not known yet.
 std::string progress_line(int columns, double share_done, double days_per_second, double seconds_left);
 
-}  // namespace kavsky
+}  // namespace sky

@@ -1,8 +1,10 @@
-#include "sky/kav_sky_dates.h"
+#include "sky/run/dates.h"
+
+#include <fmt/format.h>
 
 #include "calendar/date.h"
 
-namespace kavsky {
+namespace sky {
 namespace {
 
 // A cursor over the text: blanks, signs, digits and era words taken from the
@@ -126,4 +128,15 @@ bool parse_time(std::string_view t, int& hour, int& minute) {
   return minute < 60 && (hour < 24 || (hour == 24 && minute == 0));
 }
 
-}  // namespace kavsky
+std::string date_text(std::int32_t year, std::int32_t month, std::int32_t day) {
+  return year < 0 ? fmt::format("-{:04d}-{:02d}-{:02d}", -year, month, day)
+                  : fmt::format("{:04d}-{:02d}-{:02d}", year, month, day);
+}
+
+std::string date_text_of_jd0(double jd0) {
+  std::int32_t y, m, d;
+  calendar::civil_date(jd0 + 0.5, y, m, d);
+  return date_text(y, m, d);
+}
+
+}  // namespace sky

@@ -1,14 +1,16 @@
-// kav_sky's dates, years and times as the command line gives them. Dates are
-// of the Julian calendar; years astronomical (0 is 1 BC, -330 is 331 BC) or
-// with an era. The program writes dates in one form only (date_text).
+// Dates, years and times as text: as a request gives them (the command line,
+// the Python module), and the one form in which every output writes a date.
+// Dates are of the Julian calendar; years astronomical (0 is 1 BC, -330 is
+// 331 BC) or with an era.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-namespace kavsky {
+namespace sky {
 
-// Years kav_sky takes: -100000 .. 100000 (astronomical).
+// Years a request takes: -100000 .. 100000 (astronomical).
 inline constexpr std::int32_t kYearLimit = 100000;
 
 // A year: "-330", "+44", "0", "1999", or with an era after or before it,
@@ -26,4 +28,9 @@ bool parse_date(std::string_view text, std::int32_t& y, std::int32_t& m, std::in
 // "HH:MM" or "H:MM", 00:00 .. 24:00.
 bool parse_time(std::string_view text, int& hour, int& minute);
 
-}  // namespace kavsky
+// "-0500-03-04" style: a sign for years before 0, four digits at least; and
+// the same for the civil date whose 0h UT is jd0 (JD).
+std::string date_text(std::int32_t year, std::int32_t month, std::int32_t day);
+std::string date_text_of_jd0(double jd0);
+
+}  // namespace sky

@@ -10,14 +10,10 @@
 // first date, then by the variant.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "sky/readable_horoscope.h"
+#include "sky/search/model.h"
 
 namespace sky {
 
@@ -26,7 +22,7 @@ struct DateFit {
   std::int32_t year = 0, month = 0, day = 0;  // civil date, Julian calendar, astronomical year
   double jd_ut = 0;                           // the instant judged (JD, UT)
   int variant = 0;                            // index into the horoscope's variants
-  double needed_deg = 0;    // needed tolerance there (needed_tolerance_deg); NaN: no body given
+  double needed_deg = 0;    // needed tolerance there; NaN: no body given
   double avg_distance = 0;  // mean distance from the best points, degrees; NaN: none given
   int sky = -1, classic = -1;  // 1 fits, 0 does not, -1 not computed
 };
@@ -65,36 +61,7 @@ class CandidateGrouper {
   std::vector<int> ranks_;         // by id
 };
 
-// The least widening (degrees) at which a longitude lies in a stretch:
-// how far outside it is (positive), or minus its distance from the nearer
-// end when inside (negative). lower, upper, lon: degrees; the stretch runs
-// forward from lower to upper; lower == upper is a point. Widening by w
-// moves both ends out by w (in by -w), as the tolerance does.
-double body_needed_deg(double lower, double upper, double lon);
-
-// The needed tolerance of one variant at one instant: the largest
-// body_needed_deg over the bodies given; bodies not given do not count.
-// frame_deg: the bodies' longitudes in degrees of the zodiac's frame
-// (zodiac_positions; J2000 degrees for the scale), body order. NaN when no
-// body is given.
-double needed_tolerance_deg(const ReadableHoroscope& h, const Variant& v,
-                            const std::array<double, kav::kBodies>& frame_deg);
-
-// v with `decimals` decimals as the candidates are written: empty for NaN,
-// never "-0.000"; and as a JSON number, null for NaN.
-std::string decimal_text(double v, int decimals);
-nlohmann::ordered_json decimal_json(double v, int decimals);
-
-// The CSV of the candidates, ranked: a header row, then one row per
-// candidate, columns rank,variant,first_date,last_date,best_date,best_jd_ut,
-// needed_tolerance,days,avg_distance,sky,classic. labels: the variants'
-// labels (sky::Variant::label). sky, classic: days of the run that fit by
-// each theory, empty when not computed.
-std::string candidates_csv(const std::vector<Candidate>& ranked, const std::vector<std::string>& labels);
-
-// The same as JSON: an array of records keyed like the CSV's columns, null
-// for empty.
-nlohmann::ordered_json candidates_json(const std::vector<Candidate>& ranked,
-                                       const std::vector<std::string>& labels);
+// What the candidates are grouped and ranked by, of a listed date.
+DateFit date_fit(const DateRecord& r);
 
 }  // namespace sky

@@ -1,11 +1,13 @@
-// The judgement of one date of kav_sky's search: every theory computed, for
-// each variant asked, with the positions of the date computed once.
+// The judgement of one date of a search: every theory computed, for each
+// variant asked, with the positions of the date computed once and the
+// variant's conditions tested against them.
 #pragma once
 
-#include "sky/kav_sky_frame.h"
-#include "sky/kav_sky_search.h"
+#include "sky/ephemeris/frame_shift.h"
+#include "sky/search/condition.h"
+#include "sky/search/model.h"
 
-namespace kavsky {
+namespace sky {
 
 class DateJudge {
  public:
@@ -19,18 +21,18 @@ class DateJudge {
   bool judge(int v, DateRecord& r);
 
  private:
-  // One theory's seven longitudes in the zodiac's frame, body order: in
-  // degrees, and in radians as the stretches are tested (the classic
-  // theory's own radians in the J2000 frame, else the degrees turned).
+  // One theory's seven longitudes in the zodiac's frame: in degrees, and
+  // in radians as the arcs are tested (the classic theory's own radians in
+  // the J2000 frame, else the degrees turned).
   struct Seven {
     bool known = false;
-    std::array<double, kav::kBodies> deg{}, rad{};
+    Instant at;
   };
-  const Seven& sky_at_instant();  // at the local time of the date (not --any-time)
+  const Seven& sky_at_instant();  // at the local time of the date (not any time)
   const Seven& classic_seven();   // at the date's day number
-  bool fits(int v, const Seven& s) const;
+  bool fits(int v, const Instant& at) const;
   void sky_any_time(int v, DateRecord& r, Seven& s);
-  void fill(int v, const Seven& shown, const Seven* other, DateRecord& r);
+  void fill(int v, const Instant& shown, const Instant* other, DateRecord& r);
 
   const Context& c_;
   FrameShift shift_;
@@ -38,4 +40,4 @@ class DateJudge {
   Seven sky_, classic_;
 };
 
-}  // namespace kavsky
+}  // namespace sky

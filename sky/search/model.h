@@ -1,13 +1,13 @@
-// kav_sky's search: the dates of a span on which a horoscope fits the sky,
-// the classic theory, or both, for each of its variants (the combinations of
-// its alternative readings); and the positions of one date.
+// The model of a real-sky search: the variants of a horoscope with their
+// conditions, what a run needs prepared once, the record of a listed date,
+// and where the dates go.
 //
-// The stretches are tested in the frame of the horoscope's zodiac: the
+// The conditions are tested in the frame of the horoscope's zodiac: the
 // ecliptic of J2000 for the constellation scale and for J2000 degrees, the
 // mean ecliptic and equinox of date for the tropical zodiac and the sidereal
-// ones (sky/zodiac_frames.h). The sky's positions are computed in that frame
-// by the library; the classic theory's J2000 positions are turned into it by
-// the shift of the ecliptic of date (the body's latitude left out).
+// ones (sky/ephemeris/zodiacs.h). The sky's positions are computed in that
+// frame by the library; the classic theory's J2000 positions are turned into
+// it by the shift of the ecliptic of date (the body's latitude left out).
 #pragma once
 
 #include <array>
@@ -16,46 +16,46 @@
 #include <vector>
 
 #include "common/bodies.h"
-#include "sky/sky_ephemeris.h"
-#include "sky/zodiac_frames.h"
+#include "sky/ephemeris/ephemeris.h"
+#include "sky/ephemeris/zodiacs.h"
+#include "sky/search/condition.h"
 #include "zodiac/verdict.h"
 
-namespace kavsky {
+namespace sky {
 
-// One variant of the horoscope, ready for the day tests: stretches and best
-// points in the frame of the zodiac (radians and degrees as
-// zodiac::prepare_body gives them).
-struct Variant {
+// One variant of the horoscope (a combination of its alternative readings),
+// ready for the search: its conditions, and its stretches and best points in
+// the zodiac's frame as the day filters and the order of the best points
+// take them (radians and degrees as zodiac::prepare_body gives them).
+struct SearchVariant {
   zodiac::Prepared p;
+  Conditions conditions;
   std::string label;  // "jupiter=Taurus;mars=Leo"; empty for a horoscope without alternatives
 };
 
 // What a run needs, prepared once.
 struct Context {
-  std::vector<Variant> variants;      // one at least
-  sky::Zodiac zodiac;                 // the frame of the tests
+  std::vector<SearchVariant> variants;  // one at least
+  Zodiac zodiac;                        // the frame of the tests
   double tolerance_rad = 0;
-  bool sky = false, classic = false;  // the theories computed
+  bool sky = false, classic = false;    // the theories computed
   bool any_time = false;
-  sky::PositionRequest request;       // sky only: J2000 positions
-  sky::PositionRequest frame_request; // sky only: positions in the zodiac's frame
-  bool topocentric = false;           // sky positions for a place (--lat)
-  sky::DeltaT delta_t;
-  int hour = 12, minute = 0;          // local mean time
-  double lon_deg = 0;                 // east longitude
-  double first_jd0 = 0, last_jd0 = 0; // 0h of the first and last civil dates
-  bool sky_estimates = false;         // the sky filter tries the classic estimates first (sky/sky_estimate.h)
+  PositionRequest request;              // sky only: J2000 positions
+  PositionRequest frame_request;        // sky only: positions in the zodiac's frame
+  bool topocentric = false;             // sky positions for a place
+  DeltaT delta_t;
+  int hour = 12, minute = 0;            // local mean time
+  double lon_deg = 0;                   // east longitude
+  double first_jd0 = 0, last_jd0 = 0;   // 0h of the first and last civil dates
+  bool sky_estimates = false;           // the sky filter tries the classic estimates first (sky/ephemeris/estimate.h)
 };
 
 // Fills the frame-dependent fields of c (frame_request) once the zodiac and
 // the J2000 request are set.
 void set_frame(Context& c);
 
-// Order verdicts as the CSV writes them, by irdX (-1, 0, 1, 11).
-const char* order_text(std::int32_t irdX);
-
-// The most windows of one day that --any-time reports (a body enters and
-// leaves a stretch at most a few times a day).
+// The most windows of one day that the search over whole days reports (a
+// body enters and leaves a stretch at most a few times a day).
 inline constexpr int kMaxWindows = 8;
 
 // One listed date of one variant. Longitudes and margins are of the sky when
@@ -71,8 +71,8 @@ struct DateRecord {
   std::array<double, kav::kBodies> margin_deg{};  // NaN for a whole-circle stretch
   double avg_distance = 0;     // NaN without best points
   std::int32_t irdX = -1;
-  int window_first_min = -1, window_last_min = -1;  // the first window, local minutes of the day (--any-time)
-  int windows = 0;                                  // --any-time: every window of the day
+  int window_first_min = -1, window_last_min = -1;  // the first window, local minutes of the day (any time)
+  int windows = 0;                                  // any time: every window of the day
   std::array<std::array<int, 2>, kMaxWindows> window_min{};
   double needed_deg = 0;       // needed tolerance at best_jd_ut (degrees; NaN: no body given)
   double best_jd_ut = 0;       // the instant of least needed tolerance: jd_ut, or inside the windows
@@ -88,31 +88,4 @@ struct Sink {
   virtual ~Sink() = default;
 };
 
-// Every date from c.first_jd0 to c.last_jd0 that fits by a computed theory,
-// for every variant. every_day: the straightforward loop; else the day
-// filters pass over the dates on which some body is certainly out by every
-// theory computed. Both give the same dates and records.
-void search(const Context& c, Sink& sink, bool every_day);
-
-// The positions of one civil date (0h UT jd0): sky at the local time (when
-// c.sky), classic at the date's day number (when c.classic); degrees, in
-// J2000 and in the zodiac's frame.
-struct DatePositions {
-  double jd_ut = 0, jd_tt = 0, delta_t_s = 0, classic_day = 0;
-  std::array<double, kav::kBodies> sky_deg{}, classic_deg{};              // J2000
-  std::array<double, kav::kBodies> sky_frame_deg{}, classic_frame_deg{};  // the zodiac's frame
-};
-void date_positions(const Context& c, double jd0, DatePositions& out);
-
-// Margin (degrees) of a longitude (degrees, the zodiac's frame) against the
-// variant's widened stretch of `slot`: positive inside by that much,
-// negative outside; NaN for the whole circle.
-double margin_deg(const Context& c, int variant, int slot, double lon_deg);
-
-// The needed tolerance of a variant at positions (degrees, the zodiac's
-// frame, body order): the least widening of its stretches at which every
-// body given lies inside; negative when every one is inside with room to
-// spare; NaN when no body is given.
-double needed_deg(const Context& c, int variant, const std::array<double, kav::kBodies>& frame_deg);
-
-}  // namespace kavsky
+}  // namespace sky

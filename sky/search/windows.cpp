@@ -1,10 +1,11 @@
-#include "sky/any_time.h"
+#include "sky/search/windows.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/constants.h"
-#include "sky/sky_motion.h"
+#include "io/stop.h"
+#include "sky/ephemeris/angles.h"
 #include "zodiac/check.h"
 #include "zodiac/day_filter.h"
 
@@ -12,37 +13,41 @@ namespace sky {
 namespace {
 
 // Room left for rounding when a span is decided whole (radians): the
-// stretch's limits are normalised with the single-precision turn, 1.7e-7
+// arcs' limits are normalised with the single-precision turn, 1.7e-7
 // above the double one.
 constexpr double kSlack = 1e-6;
 // Splits where the motion taken as uniform crosses a limit; after this many
 // on one path, in the middle (a bound on the work whatever the motion).
 constexpr int kGuessedSplits = 8;
 
+// The conditions' angles at one minute (radians, [0, 2 pi)).
 struct Sample {
   int minute = 0;
-  double lon[kav::kBodies]{};  // radians, [0, 2 pi)
-  bool inside[kav::kBodies]{};
+  double angle[kMaxConditions]{};
+  bool inside[kMaxConditions]{};
   bool all = false;
 };
 
 enum class Span { Inside, Outside, Open };
 
 struct Scan {
-  Scan(const zodiac::Prepared& p, double tolerance, const Zodiac& zodiac, const PositionRequest& request,
+  Scan(const Conditions& conditions, double tolerance, const Zodiac& zodiac, const PositionRequest& request,
        const DeltaT& delta_t, double day_start, bool first_only)
-      : p(&p), tolerance(tolerance), zodiac(&zodiac), request(&request), delta_t(&delta_t),
-        day_start(day_start), first_only(first_only) {}
-  const zodiac::Prepared* p;
+      : conditions(conditions), n(static_cast<int>(conditions.size())), tolerance(tolerance), zodiac(&zodiac),
+        request(&request), delta_t(&delta_t), day_start(day_start), first_only(first_only) {
+    if (n > kMaxConditions) io::fail_line("windows of a day: more conditions than the scan holds (a program fault)");
+  }
+  const Conditions& conditions;
+  int n;
   double tolerance;
   const Zodiac* zodiac;
   const PositionRequest* request;
   const DeltaT* delta_t;
   double day_start;
   bool first_only;  // stop at the end of the first window
-  zodiac::Stretch stretch[kav::kBodies];
-  bool tested[kav::kBodies] = {};  // whole-circle stretches always hold
-  double forward[kav::kBodies] = {}, backward[kav::kBodies] = {};  // radians a minute
+  zodiac::Stretch arc[kMaxConditions];
+  bool tested[kMaxConditions] = {};  // arcs widened to the whole circle always hold
+  double forward[kMaxConditions] = {}, backward[kMaxConditions] = {};  // radians a minute
   long evaluations = 0;
   static constexpr int kKept = 64;  // the positions kept for the windows' best minutes
   int samples = 0;
@@ -51,38 +56,41 @@ struct Scan {
   int count = 0;                    // windows seen
   int first[Windows::kMax] = {}, last[Windows::kMax] = {};
 
-  // The positions at a minute of the bodies still tested; the others (whole
-  // circles, and bodies settled inside for the day) hold.
+  // The angles at a minute of the conditions still tested; the others
+  // (whole circles, and conditions settled inside for the day) hold. Only
+  // the bodies they read are computed.
   void evaluate(int minute, Sample& s) {
     const double tt = tt_of_ut(*delta_t, day_start + minute / 1440.0);
     const double offset = frame_offset_deg(*zodiac, tt);
     ++evaluations;
+    Needs needs = 0;
+    for (int k = 0; k < n; ++k)
+      if (tested[k]) needs |= conditions[k]->needs();
+    Instant at;
+    for (int b = 0; b < kav::kBodies; ++b)
+      if (needs & body_need(b)) at.rad[b] = zodiac_longitude(*request, tt, b, offset) * kav::kDegToRad;
     s.minute = minute;
     s.all = true;
-    for (int b = 0; b < kav::kBodies; ++b) {
-      s.inside[b] = true;
-      if (!tested[b]) continue;
-      const int slot = kav::kSlotOfBody[b] - 1;
-      double a = zodiac_longitude(*request, tt, b, offset) * kav::kDegToRad;
-      double lower = p->lower_rad[slot], upper = p->upper_rad[slot];
-      s.lon[b] = a;
-      s.inside[b] = zodiac::arc_contains(a, lower, upper, tolerance) != 0;
-      s.all = s.all && s.inside[b];
+    for (int k = 0; k < n; ++k) {
+      s.inside[k] = true;
+      if (!tested[k]) continue;
+      const double a = conditions[k]->angle_rad(at);
+      s.angle[k] = a;
+      s.inside[k] = conditions[k]->holds_at(a, tolerance);
+      s.all = s.all && s.inside[k];
     }
     if (samples < kKept) sample[samples++] = s;
   }
 
-  // After the first minute's positions: a body inside its stretch further
-  // from both ends than it can move in the day stays inside all day, and
-  // needs no more positions.
+  // After the first minute's angles: one inside its arc further from both
+  // ends than it can move in the day stays inside all day, and needs no more
+  // positions.
   void settle(const Sample& s, int minutes) {
-    for (int b = 0; b < kav::kBodies; ++b) {
-      if (!tested[b] || !s.inside[b]) continue;
-      const zodiac::Stretch& st = stretch[b];
-      double behind = std::fmod(s.lon[b] - st.lower, kav::kTwoPi), ahead = std::fmod(st.upper - s.lon[b], kav::kTwoPi);
-      if (behind < 0) behind += kav::kTwoPi;
-      if (ahead < 0) ahead += kav::kTwoPi;
-      if (ahead > forward[b] * minutes + kSlack && behind > backward[b] * minutes + kSlack) tested[b] = false;
+    for (int k = 0; k < n; ++k) {
+      if (!tested[k] || !s.inside[k]) continue;
+      const double behind = forward_arc(arc[k].lower, s.angle[k], kav::kTwoPi);
+      const double ahead = forward_arc(s.angle[k], arc[k].upper, kav::kTwoPi);
+      if (ahead > forward[k] * minutes + kSlack && behind > backward[k] * minutes + kSlack) tested[k] = false;
     }
   }
 
@@ -102,34 +110,33 @@ struct Scan {
     }
   }
 
-  // Can body b, between samples a and c, be inside all along, outside all
+  // Can condition k, between samples a and c, hold all along, fail all
   // along, or either?
-  Span span(int b, const Sample& a, const Sample& c) const {
+  Span span(int k, const Sample& a, const Sample& c) const {
     const double h = c.minute - a.minute;
-    const double d = std::remainder(c.lon[b] - a.lon[b], kav::kTwoPi);
-    // Where the body may be, from a.lon: no further than its rates allow from
-    // either end.
-    const double lo = std::max(-backward[b] * h, d - forward[b] * h);
-    const double hi = std::min(forward[b] * h, d + backward[b] * h);
+    const double d = std::remainder(c.angle[k] - a.angle[k], kav::kTwoPi);
+    // Where the angle may be, from a.angle: no further than its rates allow
+    // from either end.
+    const double lo = std::max(-backward[k] * h, d - forward[k] * h);
+    const double hi = std::min(forward[k] * h, d + backward[k] * h);
     if (lo > hi) return Span::Open;  // faster than the bounds: decide minute by minute
-    const zodiac::Stretch& st = stretch[b];
+    const zodiac::Stretch& st = arc[k];
     double width = st.upper - st.lower;
     if (width < 0) width += kav::kTwoPi;
-    double start = std::fmod(a.lon[b] + lo - st.lower, kav::kTwoPi);
-    if (start < 0) start += kav::kTwoPi;
+    const double start = forward_arc(st.lower, a.angle[k] + lo, kav::kTwoPi);
     if (start + (hi - lo) <= width - kSlack) return Span::Inside;
     if (start > width + kSlack && start + (hi - lo) < kav::kTwoPi - kSlack) return Span::Outside;
     return Span::Open;
   }
 
-  // Where body b, moving uniformly from a to c, first crosses a limit of its
-  // stretch (minutes), or -1.
-  double crossing(int b, const Sample& a, const Sample& c) const {
-    const double d = std::remainder(c.lon[b] - a.lon[b], kav::kTwoPi);
+  // Where condition k's angle, moving uniformly from a to c, first crosses
+  // a limit of its arc (minutes), or -1.
+  double crossing(int k, const Sample& a, const Sample& c) const {
+    const double d = std::remainder(c.angle[k] - a.angle[k], kav::kTwoPi);
     if (d == 0) return -1;
     double best = -1;
-    for (const double limit : {stretch[b].lower, stretch[b].upper}) {
-      const double s = std::remainder(limit - a.lon[b], kav::kTwoPi);
+    for (const double limit : {arc[k].lower, arc[k].upper}) {
+      const double s = std::remainder(limit - a.angle[k], kav::kTwoPi);
       if (s / d < 0 || s / d > 1) continue;
       const double x = a.minute + s / d * (c.minute - a.minute);
       if (best < 0 || x < best) best = x;
@@ -142,13 +149,13 @@ struct Scan {
     if (done) return;
     bool all_inside = true, any_outside = false;
     double guess = -1;
-    for (int b = 0; b < kav::kBodies && !any_outside; ++b) {
-      if (!tested[b]) continue;
-      const Span s = span(b, a, c);
+    for (int k = 0; k < n && !any_outside; ++k) {
+      if (!tested[k]) continue;
+      const Span s = span(k, a, c);
       any_outside = s == Span::Outside;
       if (s == Span::Open) {
         all_inside = false;
-        const double x = crossing(b, a, c);
+        const double x = crossing(k, a, c);
         if (x >= 0 && (guess < 0 || x < guess)) guess = x;
       }
     }
@@ -167,24 +174,19 @@ struct Scan {
   }
 };
 
-}  // namespace
-
-namespace {
-
 // The scan of a day from its two ends (see fitting_window).
 void scan_day(Scan& scan, double day_end_ut) {
-  const zodiac::Prepared& p = *scan.p;
-  for (int b = 0; b < kav::kBodies; ++b) {
-    const int slot = kav::kSlotOfBody[b] - 1;
-    scan.stretch[b] = zodiac::widened_stretch(p.lower_rad[slot], p.upper_rad[slot], scan.tolerance);
-    if (scan.stretch[b].empty) return;
-    scan.tested[b] = !scan.stretch[b].whole;
-    scan.forward[b] = max_rate_deg_per_minute(b, true) * kav::kDegToRad;
-    scan.backward[b] = max_rate_deg_per_minute(b, false) * kav::kDegToRad;
+  for (int k = 0; k < scan.n; ++k) {
+    const Condition& c = *scan.conditions[k];
+    scan.arc[k] = zodiac::widened_stretch(c.lower_rad(), c.upper_rad(), scan.tolerance);
+    if (scan.arc[k].empty) return;
+    scan.tested[k] = !scan.arc[k].whole;
+    scan.forward[k] = c.rate_rad_per_minute(true);
+    scan.backward[k] = c.rate_rad_per_minute(false);
   }
   const int minutes = static_cast<int>(std::lround((day_end_ut - scan.day_start) * 1440.0));
-  if (std::none_of(scan.tested, scan.tested + kav::kBodies, [](bool t) { return t; })) {
-    scan.record(0, minutes, true);  // every stretch the whole circle: all day, no position needed
+  if (std::none_of(scan.tested, scan.tested + scan.n, [](bool t) { return t; })) {
+    scan.record(0, minutes, true);  // every arc the whole circle: all day, no position needed
     return;
   }
   Sample start, end;
@@ -197,20 +199,8 @@ void scan_day(Scan& scan, double day_end_ut) {
   }
 }
 
-// The least widening (radians) that lets a body at `lon` into the stretch
-// lower .. upper (forward from lower): how far outside, or minus how far
-// inside from the nearer end.
-double body_need(double lower, double upper, double lon) {
-  auto forward = [](double from, double to) {
-    double d = std::fmod(to - from, kav::kTwoPi);
-    return d < 0 ? d + kav::kTwoPi : d;
-  };
-  const double len = forward(lower, upper), d = forward(lower, lon);
-  return d <= len ? -std::min(d, len - d) : std::min(d - len, kav::kTwoPi - d);
-}
-
 // The minute of least needed tolerance in the window first .. last (minutes),
-// the bodies moving uniformly between the samples nearest its ends.
+// the angles moving uniformly between the samples nearest its ends.
 int best_minute(const Scan& scan, int first, int last) {
   const Sample* a = nullptr;
   const Sample* c = nullptr;
@@ -220,15 +210,14 @@ int best_minute(const Scan& scan, int first, int last) {
     if (s.minute >= last && (c == nullptr || s.minute < c->minute)) c = &s;
   }
   if (a == nullptr || c == nullptr || a->minute == c->minute) return first;
-  const zodiac::Prepared& p = *scan.p;
   auto need = [&](int m) {
     double worst = -HUGE_VAL;
-    for (int b = 0; b < kav::kBodies; ++b) {
-      if (!scan.tested[b]) continue;
-      const int slot = kav::kSlotOfBody[b] - 1;
-      const double d = std::remainder(c->lon[b] - a->lon[b], kav::kTwoPi);
-      const double lon = a->lon[b] + d * (m - a->minute) / (c->minute - a->minute);
-      worst = std::max(worst, body_need(p.lower_rad[slot], p.upper_rad[slot], lon));
+    for (int k = 0; k < scan.n; ++k) {
+      if (!scan.tested[k]) continue;
+      const Condition& cond = *scan.conditions[k];
+      const double d = std::remainder(c->angle[k] - a->angle[k], kav::kTwoPi);
+      const double angle = a->angle[k] + d * (m - a->minute) / (c->minute - a->minute);
+      worst = std::max(worst, needed_widening(cond.lower_rad(), cond.upper_rad(), angle, kav::kTwoPi));
     }
     return worst;
   };
@@ -248,10 +237,10 @@ int best_minute(const Scan& scan, int first, int last) {
 
 }  // namespace
 
-Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const PositionRequest& request,
+Window fitting_window(const Conditions& conditions, double tolerance_rad, const PositionRequest& request,
                       const DeltaT& delta_t, double day_start_ut, double day_end_ut, long* evaluations) {
   const Zodiac j2000{ZodiacKind::J2000};
-  Scan scan(p, tolerance_rad, j2000, request, delta_t, day_start_ut, true);
+  Scan scan(conditions, tolerance_rad, j2000, request, delta_t, day_start_ut, true);
   scan_day(scan, day_end_ut);
   if (evaluations != nullptr) *evaluations += scan.evaluations;
   Window w;
@@ -262,10 +251,10 @@ Window fitting_window(const zodiac::Prepared& p, double tolerance_rad, const Pos
   return w;
 }
 
-Windows fitting_windows(const zodiac::Prepared& p, double tolerance_rad, const Zodiac& zodiac,
+Windows fitting_windows(const Conditions& conditions, double tolerance_rad, const Zodiac& zodiac,
                         const PositionRequest& request, const DeltaT& delta_t, double day_start_ut,
                         double day_end_ut, long* evaluations) {
-  Scan scan(p, tolerance_rad, zodiac, request, delta_t, day_start_ut, false);
+  Scan scan(conditions, tolerance_rad, zodiac, request, delta_t, day_start_ut, false);
   scan_day(scan, day_end_ut);
   if (evaluations != nullptr) *evaluations += scan.evaluations;
   Windows w;

@@ -1,0 +1,40 @@
+// The day loop: a discrete search over whole days that knows nothing of
+// what it searches for. It is given filters that pass over days on which
+// what they watch certainly fails, grouped into chains (a chain passes a day
+// when each of its filters may pass it), and a judge for the days some chain
+// may pass.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace sky {
+
+// A filter of the day loop. Days are day numbers (the dates' noons, JD), in
+// steps of one.
+class DayFilter {
+ public:
+  virtual ~DayFilter() = default;
+  // The first day from `day` on that it may pass (`day` itself when it may).
+  virtual double next(double day) const = 0;
+  // Tests `day`, on which next(day) == day: may what it watches hold there?
+  // Afterwards next() tells the next day worth testing.
+  virtual bool may_pass(double day) = 0;
+};
+
+// Filters that all must pass a day; one chain of no filters passes every day.
+struct Chain {
+  int owner = 0;  // whose day it is when the chain passes: the caller's index (a variant)
+  std::vector<DayFilter*> filters;
+};
+
+// Every day from first to last that some chain may pass, in order: tested
+// (progress(day) first), then judged by judge(day, passed), passed[owner]
+// being 1 for the owners of which some chain passed the day (owners: the
+// size of passed, indices 0 .. owners - 1). No allocation per day.
+void each_day(double first, double last, std::span<Chain> chains, int owners,
+              const std::function<void(double day)>& progress,
+              const std::function<void(double day, std::span<const char> passed)>& judge);
+
+}  // namespace sky
