@@ -10,10 +10,10 @@ namespace skybench {
 
 // FILE in kavex's input.txt layout; stops as kav_sky's reader stops.
 inline zodiac::Prepared prepared_horoscope(const char* file) {
-  kavsky::Horoscope h;
-  kavsky::read_horoscope(file, h);
+  sky::Horoscope h;
+  sky::read_horoscope(file, h);
   zodiac::Prepared p;
-  kavsky::prepare_horoscope(h, p);
+  sky::prepare_horoscope(h, p);
   return p;
 }
 

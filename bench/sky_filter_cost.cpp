@@ -16,6 +16,7 @@
 #include "common/constants.h"
 #include "io/stop.h"
 #include "sky_bench.h"
+#include "sky/search/stretch.h"
 #include "sky/search/windows.h"
 #include "sky/ephemeris/ephemeris.h"
 #include "sky/ephemeris/motion.h"
@@ -29,8 +30,9 @@ void every_date(const zodiac::Prepared& p, const sky::PositionRequest& request) 
   const sky::DeltaT delta_t;
   const double first = calendar::calendar_to_jd(-3000, 1, 1), last = calendar::calendar_to_jd(1999, 12, 31);
   long fit = 0, positions = 0;
+  const sky::Conditions conditions = sky::stretch_conditions(p);
   for (double day = first; day <= last; day += 1.0)
-    fit += sky::fitting_window(p, kav::dopusk, request, delta_t, day, day + 1.0, &positions).found;
+    fit += sky::fitting_window(conditions, kav::dopusk, request, delta_t, day, day + 1.0, &positions).found;
   std::printf("every date: fit %7ld, positions %8ld\n", fit, positions);
 }
 
@@ -45,6 +47,7 @@ void run(const zodiac::Prepared& p, const sky::PositionRequest& request, bool an
   zodiac::start_filter(f, p, kav::dopusk, bounds, 1.0, ones, first);
   if (any_time) zodiac::set_reach(f, reach, 1.0);
   long tested = 0, candidates = 0, fit = 0, window_positions = 0;
+  const sky::Conditions conditions = sky::stretch_conditions(p);
   for (double day = first; day <= last; day += 1.0) {
     const double next = zodiac::next_candidate(f);
     if (next > day) {
@@ -62,7 +65,7 @@ void run(const zodiac::Prepared& p, const sky::PositionRequest& request, bool an
     if (!zodiac::may_fit(f, day, lon)) continue;
     ++candidates;
     if (any_time) {
-      fit += sky::fitting_window(p, kav::dopusk, request, delta_t, day, day + 1.0, &window_positions).found;
+      fit += sky::fitting_window(conditions, kav::dopusk, request, delta_t, day, day + 1.0, &window_positions).found;
     } else {
       fit += 1;  // every body inside at the instant (reach 0)
     }

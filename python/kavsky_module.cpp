@@ -1,50 +1,49 @@
-// _kavsky: the extension of the Python module kavsky. It calls the routines
-// kav_sky calls (the options' parser, start_search, search, the rows, the
-// candidates, the positions of a span, the explanation) and hands their
-// records to Python as dicts keyed like kav_sky's CSV columns and JSON. The
-// Python half (kavsky/__init__.py) gives the Pythonic names and defaults.
+// _kavsky: the extension of the Python module kavsky. It builds the sky
+// layer's request from the keyword arguments the Python half hands it
+// (already checked there, with the limits and readers it takes from here),
+// runs the search, the positions and the explanation of the rooms run/,
+// search/ and report/, and hands their records to Python as dicts keyed like
+// kav_sky's CSV columns and JSON.
 //
 // Threads: a search runs without the GIL. The Swiss Ephemeris library keeps
 // its state per thread (Debian builds it with thread-local storage), and
 // every call opens the ephemeris in its own thread; the lunar series is read
-// once per process (kav_sky_prepare); the options' parser is serialised.
+// once per process (run/series.h).
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "calendar/date.h"
+#include "common/bodies.h"
+#include "io/atomic_file.h"
 #include "io/stop.h"
-#include "sky/search/candidates.h"
-#include "sky/run/dates.h"
-#include "sky/kav_sky_explain.h"
-#include "sky/horoscope/horoscope.h"
-#include "sky/cli/options.h"
-#include "sky/kav_sky_prepare.h"
-#include "sky/kav_sky_rows.h"
-#include "sky/kav_sky_search.h"
-#include "sky/kav_sky_table.h"
 #include "sky/ephemeris/ephemeris.h"
 #include "sky/ephemeris/zodiacs.h"
+#include "sky/horoscope/horoscope.h"
+#include "sky/report/explain.h"
+#include "sky/report/fields.h"
+#include "sky/report/header.h"
+#include "sky/report/table.h"
+#include "sky/run/dates.h"
+#include "sky/run/prepare.h"
+#include "sky/run/request.h"
+#include "sky/search/candidates.h"
+#include "sky/search/search.h"
 
 namespace py = pybind11;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
 // A horoscope as read, and the name it goes by in messages and the header
 // (its file, or "<text>").
 struct PyHoroscope {
-  kavsky::Horoscope h;
+  sky::Horoscope h;
   std::string name;
   bool from_file = false;
 };
@@ -68,94 +67,100 @@ py::handle key_of(std::string_view key) {
   return s;
 }
 
-py::object to_python(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::boolean: return py::bool_(j.get<bool>());
-    case Json::value_t::number_integer: return py::int_(j.get<long long>());
-    case Json::value_t::number_unsigned: return py::int_(j.get<unsigned long long>());
-    case Json::value_t::number_float: return py::float_(j.get<double>());
-    case Json::value_t::string: return py::str(j.get_ref<const std::string&>());
-    case Json::value_t::array: {
-      py::list l;
-      for (const Json& e : j) l.append(to_python(e));
-      return l;
-    }
-    case Json::value_t::object: {
-      py::dict d;
-      for (const auto& [k, v] : j.items()) {
-        if (PyDict_SetItem(d.ptr(), key_of(k).ptr(), to_python(v).ptr()) != 0) throw py::error_already_set();
-      }
-      return d;
-    }
-    default: return py::none();
+py::object python_of(sky::FieldValue&& v) {
+  switch (v.kind) {
+    case sky::FieldValue::Kind::Number: return py::float_(v.number);
+    case sky::FieldValue::Kind::Whole: return py::int_(v.whole);
+    case sky::FieldValue::Kind::Text: return py::str(v.text);
+    case sky::FieldValue::Kind::Null: break;
   }
+  return py::none();
 }
 
-// A stop raised by the checks of what the caller gave (the horoscope, the
-// options): ValueError with kav_sky's line; any other stop (files, the
-// ephemeris, its coverage): RuntimeError with the same line.
+// A record's fields into a dict.
+sky::FieldSink into(py::dict& d) {
+  return [&d](std::string_view key, sky::FieldValue&& value) {
+    if (PyDict_SetItem(d.ptr(), key_of(key).ptr(), python_of(std::move(value)).ptr()) != 0)
+      throw py::error_already_set();
+  };
+}
+
+// A stop raised by the checks of what the caller gave (the horoscope):
+// ValueError with kav_sky's line; any other stop (files, the ephemeris, its
+// coverage): RuntimeError with the same line.
 [[noreturn]] void raise_input(const io::Stop& stop) { throw py::value_error(io::one_line(stop)); }
 [[noreturn]] void raise_run(const io::Stop& stop) { throw std::runtime_error(io::one_line(stop)); }
 
-// parse_options keeps where its messages go in a global.
-std::mutex g_options_mutex;
-
-// kav_sky's settings for its arguments (argv[0] aside); a usage error
-// raises ValueError with kav_sky's line, less its program name and its
-// pointer to --help.
-kavsky::Settings settings_of(const std::vector<std::string>& args) {
-  std::vector<std::string> words = {"kav_sky"};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  char* text = nullptr;
-  std::size_t length = 0;
-  std::FILE* messages = ::open_memstream(&text, &length);
-  if (!messages) throw std::runtime_error("kavsky: out of memory");
-  kavsky::Settings s;
-  int status;
-  {
-    const std::lock_guard<std::mutex> lock(g_options_mutex);
-    status = kavsky::parse_options(static_cast<int>(words.size()), argv.data(), s, messages);
+sky::Horoscope read_as(const std::string& name, std::optional<std::string> layout, bool file, const std::string& text) {
+  sky::Horoscope h;
+  const sky::Layout chosen = layout && *layout == "toml" ? sky::Layout::Toml : sky::Layout::InputTxt;
+  try {
+    if (file)
+      sky::read_horoscope(name, h, layout ? &chosen : nullptr);
+    else
+      sky::horoscope_of_text(name, text, h, layout ? &chosen : nullptr);
+  } catch (const io::Stop& stop) {
+    raise_input(stop);
   }
-  std::fclose(messages);
-  std::string message(text, length);
-  std::free(text);
-  if (status < 0) return s;
-  const std::string_view prefix = "kav_sky: ", suffix = " (kav_sky --help shows the usage)\n";
-  if (message.starts_with(prefix)) message.erase(0, prefix.size());
-  if (message.ends_with(suffix)) message.erase(message.size() - suffix.size());
-  throw py::value_error(message.empty() ? "kavsky: the settings do not read" : message);
+  return h;
 }
 
 PyHoroscope horoscope_from_file(const std::string& path, std::optional<std::string> layout) {
-  PyHoroscope p;
-  p.name = path;
-  p.from_file = true;
-  const kavsky::Layout chosen = layout && *layout == "toml" ? kavsky::Layout::Toml : kavsky::Layout::InputTxt;
-  try {
-    kavsky::read_horoscope(path, p.h, layout ? &chosen : nullptr);
-  } catch (const io::Stop& stop) {
-    raise_input(stop);
-  }
-  return p;
+  return {read_as(path, std::move(layout), true, {}), path, true};
 }
 
 PyHoroscope horoscope_from_text(const std::string& text, const std::string& name, std::optional<std::string> layout) {
-  PyHoroscope p;
-  p.name = name;
-  const kavsky::Layout chosen = layout && *layout == "toml" ? kavsky::Layout::Toml : kavsky::Layout::InputTxt;
-  try {
-    kavsky::horoscope_of_text(name, text, p.h, layout ? &chosen : nullptr);
-  } catch (const io::Stop& stop) {
-    raise_input(stop);
+  return {read_as(name, std::move(layout), false, text), name, false};
+}
+
+// ---- the request --------------------------------------------------------------------------------
+
+// The request of the keyword arguments the Python half checked: `kw` holds
+// only those given, by their Python names, with values of their types
+// (years as two astronomical years, time as (hour, minute), theory as its
+// name); `command` says how the call was made, for the header.
+sky::Request request_of(const PyHoroscope* ph, const py::dict& kw, const std::vector<std::string>& command) {
+  sky::Request r;
+  r.horoscope = ph ? ph->name : std::string();
+  r.horoscope_given = ph != nullptr;
+  auto has = [&](const char* key) { return kw.contains(key) && !kw[key].is_none(); };
+  if (has("years")) {
+    const auto years = kw["years"].cast<std::pair<int, int>>();
+    r.from_year = years.first;
+    r.to_year = years.second;
   }
-  return p;
+  if (has("time")) {
+    const auto time = kw["time"].cast<std::pair<int, int>>();
+    r.hour = time.first;
+    r.minute = time.second;
+  }
+  if (has("lon")) r.lon_deg = kw["lon"].cast<double>();
+  if (has("lat")) r.lat_deg = kw["lat"].cast<double>();
+  if (has("height")) r.height_m = kw["height"].cast<double>();
+  if (has("delta_t")) r.delta_t_s = kw["delta_t"].cast<double>();
+  r.tolerance_given = has("tolerance");
+  sky::set_tolerance(r, r.tolerance_given ? kw["tolerance"].cast<double>() : r.tolerance_deg);
+  r.theory_given = has("theory");
+  if (r.theory_given) {
+    const std::string t = kw["theory"].cast<std::string>();
+    r.theory = t == "sky" ? sky::Theory::Sky : t == "classic" ? sky::Theory::Classic : sky::Theory::Both;
+  }
+  for (const auto& [key, flag] : {std::pair{"any_time", &r.any_time}, std::pair{"geometric", &r.geometric},
+                                  std::pair{"moshier", &r.moshier}, std::pair{"every_day", &r.every_day}})
+    if (has(key)) *flag = kw[key].cast<bool>();
+  if (has("ephemeris_path")) r.ephe_path = kw["ephemeris_path"].cast<std::string>();
+  if (has("jpl_file")) r.jpl_file = kw["jpl_file"].cast<std::string>();
+  if (has("series")) r.series_file = kw["series"].cast<std::string>();
+  if (has("zodiac")) r.zodiac = kw["zodiac"].cast<std::string>();
+  r.command = command;
+  r.command_line = command.empty() ? std::string() : command.front() + "(";
+  for (std::size_t i = 1; i < command.size(); ++i) r.command_line += (i > 1 ? ", " : "") + command[i];
+  if (!command.empty()) r.command_line += ")";
+  return r;
 }
 
 // Runs `work` without the GIL; a stop raised in it is turned into a Python
-// exception once the GIL is held again (input: stops of the caller's data).
+// exception once the GIL is held again.
 template <class Work>
 void without_gil(Work&& work) {
   std::exception_ptr failed;
@@ -178,13 +183,15 @@ void without_gil(Work&& work) {
   }
 }
 
+// ---- the search ---------------------------------------------------------------------------------
+
 // The dates of a search as they come, with their candidates' ids; the
 // progress callback (when given) and Python's signals (Ctrl-C) now and then.
-class Collect : public kavsky::Sink {
+class Collect : public sky::Sink {
  public:
   Collect(int variants, py::handle progress) : grouper_(variants), progress_(progress) {}
-  void date(const kavsky::DateRecord& r) override {
-    ids_.push_back(grouper_.add(kavsky::date_fit(r)));
+  void date(const sky::DateRecord& r) override {
+    ids_.push_back(grouper_.add(sky::date_fit(r)));
     records_.push_back(r);
   }
   void progress(double share_done, double) override {
@@ -194,22 +201,23 @@ class Collect : public kavsky::Sink {
   }
   sky::CandidateGrouper grouper_;
   std::vector<int> ids_;
-  std::vector<kavsky::DateRecord> records_;
+  std::vector<sky::DateRecord> records_;
 
  private:
   py::handle progress_;
 };
 
-py::dict search(const PyHoroscope& ph, const std::vector<std::string>& args, py::handle progress) {
-  std::vector<std::string> all = {ph.name};
-  all.insert(all.end(), args.begin(), args.end());
-  kavsky::Settings s = settings_of(all);
-  kavsky::Prepared run;
+py::dict search(const PyHoroscope& ph, const py::dict& kw, const std::vector<std::string>& command,
+                py::handle progress) {
+  sky::Request r = request_of(&ph, kw, command);
+  sky::Run run;
+  sky::Header header;
   std::optional<Collect> sink;
   without_gil([&] {
-    kavsky::start_search(s, ph.h, run, true);
+    sky::start_search(r, ph.h, run);
+    sky::make_header(r, run, &ph.h, header, true);
     sink.emplace(static_cast<int>(run.c.variants.size()), progress);
-    kavsky::search(run.c, *sink, s.every_day);
+    sky::search(run.c, *sink, r.every_day);
     if (!progress.is_none()) {
       py::gil_scoped_acquire held;
       progress(1.0);
@@ -219,31 +227,47 @@ py::dict search(const PyHoroscope& ph, const std::vector<std::string>& args, py:
   py::list dates;
   for (std::size_t i = 0; i < sink->records_.size(); ++i) {
     py::dict d;
-    kavsky::record_fields(run.c, sink->records_[i], sink->grouper_.rank_of(sink->ids_[i]),
-                          [&](std::string_view key, Json&& value) {
-                            if (PyDict_SetItem(d.ptr(), key_of(key).ptr(), to_python(value).ptr()) != 0)
-                              throw py::error_already_set();
-                          });
+    sky::record_fields(run.c, sink->records_[i], sink->grouper_.rank_of(sink->ids_[i]), into(d));
     dates.append(d);
+  }
+  const std::vector<std::string> labels = sky::variant_labels(run.c);
+  py::list candidates;
+  for (const sky::Candidate& k : ranked) {
+    py::dict d;
+    sky::candidate_fields(k, labels[k.variant], into(d));
+    candidates.append(d);
   }
   py::dict out;
   out["dates"] = dates;
-  out["candidates"] = to_python(sky::candidates_json(ranked, kavsky::variant_labels(run.c)));
-  out["header"] = to_python(run.header.json);
+  out["candidates"] = candidates;
+  out["header_json"] = header.json;
   py::list lines;
-  for (const kavsky::HeaderItem& item : run.header.lines) lines.append(py::make_tuple(item.label, item.value));
+  for (const sky::HeaderItem& item : header.lines) lines.append(py::make_tuple(item.label, item.value));
   out["header_lines"] = lines;
   return out;
 }
 
-std::string explain(const PyHoroscope& ph, const std::vector<std::string>& args) {
-  std::vector<std::string> all = {ph.name};
-  all.insert(all.end(), args.begin(), args.end());
-  const kavsky::Settings s = settings_of(all);
-  std::string text;
-  without_gil([&] { text = kavsky::explanation(s, ph.h); });
-  return text;
+// ---- the explanation ----------------------------------------------------------------------------
+
+std::string explain(const PyHoroscope& ph, std::tuple<int, int, int> date, const py::dict& kw,
+                    const std::vector<std::string>& command, std::optional<std::string> chart) {
+  sky::Request r = request_of(&ph, kw, command);
+  r.explain = true;
+  std::tie(r.pos_year, r.pos_month, r.pos_day) = date;
+  if (chart) r.chart_file = *chart;
+  sky::Explanation e;
+  without_gil([&] {
+    e = sky::explain_date(r, ph.h);
+    if (!chart) return;
+    io::AtomicFile f;
+    f.open(*chart, "chart");
+    f.write(e.chart);
+    f.commit();
+  });
+  return e.text;
 }
+
+// ---- positions ----------------------------------------------------------------------------------
 
 // One date of positions(): the civil date's 0h UT (a date), or an instant
 // (JD, UT).
@@ -257,16 +281,15 @@ When when_of(py::handle item) {
   if (py::isinstance<py::str>(item)) {
     const std::string text = item.cast<std::string>();
     std::int32_t y, m, d;
-    if (!kavsky::parse_date(text, y, m, d))
+    if (!sky::parse_date(text, y, m, d))
       throw py::value_error("positions: '" + text + "' is not a date: YEAR-M-D of the Julian calendar, the year "
                             "astronomical (-330) or with an era ('331 BC-09-20')");
     w.jd0 = calendar::calendar_to_jd(y, m, d);
   } else if (py::isinstance<py::tuple>(item) && py::len(item) == 3) {
     const py::tuple t = py::reinterpret_borrow<py::tuple>(item);
     const int y = t[0].cast<int>(), m = t[1].cast<int>(), d = t[2].cast<int>();
-    const std::string text = kavsky::date_text(y, m, d);
     std::int32_t yy, mm, dd;
-    if (std::abs(y) > kavsky::kYearLimit || !kavsky::parse_date(text, yy, mm, dd))
+    if (std::abs(y) > sky::kYearLimit || !sky::parse_date(sky::date_text(y, m, d), yy, mm, dd))
       throw py::value_error("positions: (" + std::to_string(y) + ", " + std::to_string(m) + ", " +
                             std::to_string(d) + ") is not a date of the Julian calendar");
     w.jd0 = calendar::calendar_to_jd(y, m, d);
@@ -284,11 +307,12 @@ When when_of(py::handle item) {
   return w;
 }
 
-// The positions of dates or instants, as columns (kav_sky's --positions
+// The positions of dates or instants, as columns (kav_sky's positions
 // table: date, jd_ut, delta_t_s, the sky's and the classic theory's
 // longitudes in the zodiac's units and in J2000 degrees; None where not
 // computed).
-py::dict positions(std::optional<PyHoroscope> ph, const std::vector<std::string>& args, py::sequence items) {
+py::dict positions(std::optional<PyHoroscope> ph, const py::dict& kw, const std::vector<std::string>& command,
+                   py::sequence items) {
   std::vector<When> when;
   for (py::handle item : items) when.push_back(when_of(item));
   if (when.empty()) throw py::value_error("positions: no date given");
@@ -299,41 +323,33 @@ py::dict positions(std::optional<PyHoroscope> ph, const std::vector<std::string>
     first = std::min(first, day0(w));
     last = std::max(last, day0(w));
   }
-  auto date_of = [](double jd0) {
-    std::int32_t y, m, d;
-    calendar::civil_date(jd0 + 0.5, y, m, d);
-    return kavsky::date_text(y, m, d);
-  };
-  std::vector<std::string> all;
-  if (ph) all.push_back(ph->name);
-  all.insert(all.end(), args.begin(), args.end());
-  all.insert(all.end(), {"--positions", date_of(first), "--to-date", date_of(last)});
-  kavsky::Settings s = settings_of(all);
-  kavsky::PositionsRun pr;
+  sky::Request r = request_of(ph ? &*ph : nullptr, kw, command);
+  r.positions = r.span = true;
+  sky::PositionsRun pr;
   const std::size_t n = when.size();
-  std::vector<kavsky::DatePositions> p(n);
+  std::vector<sky::DatePositions> p(n);
   std::vector<char> classic(n);
   without_gil([&] {
-    kavsky::start_positions(s, ph ? &ph->h : nullptr, first, last, pr);
+    sky::start_positions(r, ph ? &ph->h : nullptr, first, last, pr);
     // An instant: noon of a date that begins at jd - 0.5, at the prime meridian.
-    std::optional<kavsky::PositionsRun> at_instants;
+    std::optional<sky::PositionsRun> at_instants;
     for (std::size_t i = 0; i < n; ++i) {
       if (when[i].instant && !at_instants) {
         at_instants = pr;
-        for (kavsky::Context* c : {&at_instants->run.c, &at_instants->no_classic}) {
+        for (sky::Context* c : {&at_instants->run.c, &at_instants->no_classic}) {
           c->hour = 12;
           c->minute = 0;
           c->lon_deg = 0;
         }
       }
-      classic[i] = kavsky::positions_of(when[i].instant ? *at_instants : pr, when[i].jd0, p[i]);
+      classic[i] = sky::positions_of(when[i].instant ? *at_instants : pr, when[i].jd0, p[i]);
     }
   });
-  const kavsky::Context& c = pr.run.c;
-  const std::vector<std::string> names = kavsky::positions_columns(pr.zodiac, std::string(sky::zodiac_name(c.zodiac)));
+  const sky::Context& c = pr.run.c;
+  const std::vector<std::string> names = sky::positions_columns(pr.zodiac, std::string(sky::zodiac_name(c.zodiac)));
   std::vector<py::list> columns(names.size());
   for (std::size_t i = 0; i < n; ++i) {
-    columns[0].append(date_of(day0(when[i])));
+    columns[0].append(sky::date_text_of_jd0(day0(when[i])));
     columns[1].append(c.sky ? p[i].jd_ut : p[i].classic_day);
     columns[2].append(c.sky ? py::object(py::float_(p[i].delta_t_s)) : py::object(py::none()));
     // Then the columns in the table's order: per theory, the zodiac's units
@@ -357,10 +373,42 @@ py::dict positions(std::optional<PyHoroscope> ph, const std::vector<std::string>
   return out;
 }
 
-py::list zodiacs() {
-  py::list l;
-  for (const sky::ZodiacInfo& z : sky::named_zodiacs()) l.append(std::string(z.name));
-  return l;
+// ---- what the Python half checks with -----------------------------------------------------------
+
+py::dict limits() {
+  py::dict d;
+  d["lon"] = py::make_tuple(-sky::kLonLimitDeg, sky::kLonLimitDeg);
+  d["lat"] = py::make_tuple(-sky::kLatLimitDeg, sky::kLatLimitDeg);
+  d["height"] = py::make_tuple(sky::kLowestHeightM, sky::kHighestHeightM);
+  d["tolerance"] = py::make_tuple(0.0, sky::kMaxToleranceDeg);
+  d["year"] = py::make_tuple(-sky::kYearLimit, sky::kYearLimit);
+  return d;
+}
+
+py::object year_of(const std::string& text) {
+  std::int32_t y;
+  return sky::parse_year(text, y) ? py::object(py::int_(y)) : py::object(py::none());
+}
+
+py::object time_of(const std::string& text) {
+  int h, m;
+  return sky::parse_time(text, h, m) ? py::object(py::make_tuple(h, m)) : py::object(py::none());
+}
+
+py::object date_of(const std::string& text) {
+  std::int32_t y, m, d;
+  return sky::parse_date(text, y, m, d) ? py::object(py::make_tuple(y, m, d)) : py::object(py::none());
+}
+
+// The fault of the values together, in the request's terms: None, or
+// "years_reversed", "any_time_without_sky".
+py::object fault_of(const py::dict& kw) {
+  switch (sky::request_fault(request_of(nullptr, kw, {}))) {
+    case sky::RequestFault::YearsReversed: return py::str("years_reversed");
+    case sky::RequestFault::AnyTimeWithoutSky: return py::str("any_time_without_sky");
+    case sky::RequestFault::None: break;
+  }
+  return py::none();
 }
 
 }  // namespace
@@ -372,26 +420,37 @@ PYBIND11_MODULE(_kavsky, m) {
       .def_static("from_text", &horoscope_from_text, py::arg("text"), py::arg("name"), py::arg("layout") = py::none())
       .def_property_readonly("name", [](const PyHoroscope& p) { return p.name; })
       .def_property_readonly("is_file", [](const PyHoroscope& p) { return p.from_file; })
-      .def_property_readonly("layout", [](const PyHoroscope& p) { return std::string(kavsky::layout_name(p.h.layout)); })
+      .def_property_readonly("layout", [](const PyHoroscope& p) { return std::string(sky::layout_name(p.h.layout)); })
       .def_property_readonly("title", [](const PyHoroscope& p) { return p.h.readable.title; })
       .def_property_readonly("zodiac",
                              [](const PyHoroscope& p) {
-                               return p.h.layout == kavsky::Layout::Toml
-                                          ? std::string(sky::zodiac_name(p.h.readable.zodiac))
-                                          : std::string("scale");
+                               return p.h.layout == sky::Layout::Toml ? std::string(sky::zodiac_name(p.h.readable.zodiac))
+                                                                     : std::string("scale");
                              })
       .def_property_readonly("warnings", [](const PyHoroscope& p) { return p.h.warnings; })
       .def_property_readonly("variants", [](const PyHoroscope& p) {
         std::vector<std::string> labels;
-        if (p.h.layout == kavsky::Layout::Toml)
+        if (p.h.layout == sky::Layout::Toml)
           for (const sky::Variant& v : p.h.readable.variants) labels.push_back(v.label);
         else
           labels.push_back("");
         return labels;
       });
-  m.def("search", &search, py::arg("horoscope"), py::arg("args"), py::arg("progress") = py::none());
-  m.def("explain", &explain, py::arg("horoscope"), py::arg("args"));
-  m.def("positions", &positions, py::arg("horoscope"), py::arg("args"), py::arg("dates"));
-  m.def("zodiacs", &zodiacs);
-  m.def("settings_check", [](const std::vector<std::string>& args) { settings_of(args); });
+  m.def("search", &search, py::arg("horoscope"), py::arg("kw"), py::arg("command"), py::arg("progress") = py::none());
+  m.def("explain", &explain, py::arg("horoscope"), py::arg("date"), py::arg("kw"), py::arg("command"),
+        py::arg("chart") = py::none());
+  m.def("positions", &positions, py::arg("horoscope"), py::arg("kw"), py::arg("command"), py::arg("dates"));
+  m.def("zodiacs", [] {
+    py::list l;
+    for (const sky::ZodiacInfo& z : sky::named_zodiacs()) l.append(std::string(z.name));
+    return l;
+  });
+  m.def("limits", &limits);
+  m.def("year_of", &year_of);
+  m.def("time_of", &time_of);
+  m.def("date_of", &date_of);
+  m.def("fault_of", &fault_of);
+  py::tuple bodies(kav::kBodies);
+  for (int b = 0; b < kav::kBodies; ++b) bodies[b] = py::str(kav::kBodyName[b]);
+  m.attr("BODIES") = bodies;
 }

@@ -13,8 +13,15 @@
 #include <vector>
 
 #include "calendar/date.h"
+#include <nlohmann/json.hpp>
+
+#include "sky/ephemeris/angles.h"
+#include "sky/horoscope/horoscope.h"
+#include "sky/report/candidates.h"
+#include "sky/report/json.h"
 #include "sky/search/candidates.h"
-#include "sky/horoscope/readable.h"
+#include "sky/search/positions.h"
+#include "sky/search/variants.h"
 #include "support.h"
 
 namespace {
@@ -24,6 +31,28 @@ using sky::DateFit;
 
 using testsupport::expect_near;
 using testsupport::number_text;
+
+sky::Horoscope toml_horoscope(const std::string& text) {
+  sky::Horoscope h;
+  sky::parse_horoscope(sky::Layout::Toml, "h.toml", text, h);
+  return h;
+}
+
+// The needed tolerance of variant v of a horoscope at longitudes of its
+// zodiac's frame (degrees), by the search's conditions.
+double variant_needed(const sky::Horoscope& h, int v, const std::array<double, 7>& lon) {
+  sky::Zodiac z;
+  std::vector<sky::SearchVariant> variants;
+  sky::prepare_variants(h, z, variants);
+  return sky::needed_deg(variants[v].conditions, sky::instant_of_deg(lon));
+}
+
+// The candidates' JSON objects as one array.
+nlohmann::ordered_json json_of(const std::vector<std::string>& objects) {
+  nlohmann::ordered_json all = nlohmann::ordered_json::array();
+  for (const std::string& o : objects) all.push_back(nlohmann::ordered_json::parse(o));
+  return all;
+}
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -62,52 +91,46 @@ TEST(Candidates, NeededToleranceOfABody) {
     const double widths[] = {0.0, 10.0, 120.0, 350.0};
     const double upper = std::fmod(lower + widths[shape(gen)], 360.0);
     const double lon = deg(gen);
-    expect_near(sky::body_needed_deg(lower, upper, lon), brute_needed({{lower, upper, lon}}), 0.0011,
-                "body_needed_deg",
+    expect_near(sky::needed_widening(lower, upper, lon, 360.0), brute_needed({{lower, upper, lon}}), 0.0011,
+                "needed_widening",
                 "stretch " + number_text(lower) + " to " + number_text(upper) + ", body at " + number_text(lon));
   }
   // By hand: 10 outside the end, 5 inside the nearer end, on a point.
-  EXPECT_DOUBLE_EQ(sky::body_needed_deg(300, 330, 340), 10.0);
-  EXPECT_DOUBLE_EQ(sky::body_needed_deg(300, 330, 305), -5.0);
-  EXPECT_DOUBLE_EQ(sky::body_needed_deg(350, 10, 5), -5.0);
-  EXPECT_DOUBLE_EQ(sky::body_needed_deg(350, 10, 20), 10.0);
-  EXPECT_DOUBLE_EQ(sky::body_needed_deg(350, 10, 340), 10.0);
-  EXPECT_DOUBLE_EQ(sky::body_needed_deg(315, 315, 310), 5.0);
+  EXPECT_DOUBLE_EQ(sky::needed_widening(300, 330, 340, 360.0), 10.0);
+  EXPECT_DOUBLE_EQ(sky::needed_widening(300, 330, 305, 360.0), -5.0);
+  EXPECT_DOUBLE_EQ(sky::needed_widening(350, 10, 5, 360.0), -5.0);
+  EXPECT_DOUBLE_EQ(sky::needed_widening(350, 10, 20, 360.0), 10.0);
+  EXPECT_DOUBLE_EQ(sky::needed_widening(350, 10, 340, 360.0), 10.0);
+  EXPECT_DOUBLE_EQ(sky::needed_widening(315, 315, 310, 360.0), 5.0);
 }
 
 // A variant's needed tolerance is that of its worst body; bodies not given
 // do not count; the scale's stretches are taken by its boundaries.
 TEST(Candidates, NeededToleranceOfAVariant) {
-  sky::ReadableHoroscope h;
-  sky::parse_readable_horoscope(
+  const sky::Horoscope h = toml_horoscope(
       "zodiac = \"tropical\"\n[stretch]\nsun = \"Capricorn\"\nmoon = \"Aquarius 10-20\"\nsaturn = \"Leo\"\n"
-      "jupiter = [\"Taurus\", \"Gemini\"]\nmars = \"?\"\nvenus = \"300-330\"\nmercury = \"Cap 15\"\n",
-      "h.toml", h);
+      "jupiter = [\"Taurus\", \"Gemini\"]\nmars = \"?\"\nvenus = \"300-330\"\nmercury = \"Cap 15\"\n");
   const std::array<double, 7> lon = {275.5, 321.25, 140.0, 62.0, 10.0, 301.0, 285.5};
   const std::vector<std::array<double, 3>> taurus = {{270, 300, 275.5}, {310, 320, 321.25}, {120, 150, 140},
                                                      {30, 60, 62},      {300, 330, 301},    {285, 285, 285.5}};
   std::vector<std::array<double, 3>> gemini = taurus;
   gemini[3] = {60, 90, 62};
-  const double taurus_needed = sky::needed_tolerance_deg(h, h.variants[0], lon);
-  const double gemini_needed = sky::needed_tolerance_deg(h, h.variants[1], lon);
-  expect_near(taurus_needed, brute_needed(taurus), 0.0011, "needed_tolerance_deg", "Jupiter in Taurus, by search");
-  expect_near(gemini_needed, brute_needed(gemini), 0.0011, "needed_tolerance_deg", "Jupiter in Gemini, by search");
-  expect_near(taurus_needed, 2.0, 1e-9, "needed_tolerance_deg", "Jupiter 2 past Taurus");
-  expect_near(gemini_needed, 1.25, 1e-9, "needed_tolerance_deg", "the Moon 1.25 past Aquarius 20");
+  const double taurus_needed = variant_needed(h, 0, lon);
+  const double gemini_needed = variant_needed(h, 1, lon);
+  expect_near(taurus_needed, brute_needed(taurus), 0.0011, "needed_deg", "Jupiter in Taurus, by search");
+  expect_near(gemini_needed, brute_needed(gemini), 0.0011, "needed_deg", "Jupiter in Gemini, by search");
+  expect_near(taurus_needed, 2.0, 1e-9, "needed_deg", "Jupiter 2 past Taurus");
+  expect_near(gemini_needed, 1.25, 1e-9, "needed_deg", "the Moon 1.25 past Aquarius 20");
 
-  sky::ReadableHoroscope none;
-  sky::parse_readable_horoscope("[stretch]\nsun = \"?\"\nmoon = \"?\"\nsaturn = \"?\"\njupiter = \"?\"\n"
-                                "mars = \"?\"\nvenus = \"?\"\nmercury = \"?\"\n",
-                                "h.toml", none);
-  EXPECT_TRUE(std::isnan(sky::needed_tolerance_deg(none, none.variants[0], lon)));
+  const sky::Horoscope none = toml_horoscope("[stretch]\nsun = \"?\"\nmoon = \"?\"\nsaturn = \"?\"\njupiter = \"?\"\n"
+                                              "mars = \"?\"\nvenus = \"?\"\nmercury = \"?\"\n");
+  EXPECT_TRUE(std::isnan(variant_needed(none, 0, lon)));
 
   // The scale: PISCES runs from 349.556 to 391.556 (31.556) on the J2000 ecliptic.
-  sky::ReadableHoroscope scale;
-  sky::parse_readable_horoscope("[stretch]\nsun = \"Pisces\"\nmoon = \"?\"\nsaturn = \"?\"\njupiter = \"?\"\n"
-                                "mars = \"?\"\nvenus = \"?\"\nmercury = \"?\"\n",
-                                "h.toml", scale);
-  expect_near(sky::needed_tolerance_deg(scale, scale.variants[0], {40.0, 0, 0, 0, 0, 0, 0}), 40 - 31.5555556, 1e-4,
-              "needed_tolerance_deg", "the Sun at 40 on the scale's PISCES");
+  const sky::Horoscope scale = toml_horoscope("[stretch]\nsun = \"Pisces\"\nmoon = \"?\"\nsaturn = \"?\"\njupiter = \"?\"\n"
+                                               "mars = \"?\"\nvenus = \"?\"\nmercury = \"?\"\n");
+  expect_near(variant_needed(scale, 0, {40.0, 0, 0, 0, 0, 0, 0}), 40 - 31.5555556, 1e-4,
+              "needed_deg", "the Sun at 40 on the scale's PISCES");
 }
 
 DateFit fit(int y, int m, int d, int variant, double needed, double avg = kNaN) {
@@ -277,7 +300,7 @@ TEST(Candidates, CsvAndJson) {
   EXPECT_EQ(rows[2], "3,jupiter=Gemini,-0500-03-04,-0500-03-05,-0500-03-05," + noon(-500, 3, 5) + ",0.200,2,,2,0");
   EXPECT_EQ(rows[3], "4,jupiter=Taurus,-0500-03-03,-0500-03-05,-0500-03-04," + noon(-500, 3, 4) + ",0.250,3,3.00,3,0");
 
-  const nlohmann::ordered_json j = sky::candidates_json(c, labels);
+  const nlohmann::ordered_json j = json_of(sky::candidates_json(c, labels));
   ASSERT_EQ(j.size(), 4u);
   EXPECT_EQ(j[0]["variant"], "jupiter=Gemini");
   EXPECT_EQ(j[0]["needed_tolerance"], -1.5);
@@ -298,8 +321,8 @@ TEST(Candidates, CsvAndJson) {
   one.add(f);
   const std::string single = sky::candidates_csv(one.finish(), {""});
   EXPECT_EQ(single.substr(head.size()), "1,,1999-12-31,1999-12-31,1999-12-31," + noon(1999, 12, 31) + ",2.000,1,,1,\n");
-  EXPECT_TRUE(sky::candidates_json(one.finish(), {""})[0]["variant"].is_null());
-  EXPECT_TRUE(sky::candidates_json(one.finish(), {""})[0]["classic"].is_null());
+  EXPECT_TRUE(json_of(sky::candidates_json(one.finish(), {""}))[0]["variant"].is_null());
+  EXPECT_TRUE(json_of(sky::candidates_json(one.finish(), {""}))[0]["classic"].is_null());
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_F(KavSkyFrame, InterpolatedShiftFollowsTheLibrarys) {
       z.user_rate_deg_per_year = 0.013825;
     }
     std::uniform_real_distribution<double> tt(info_.first_tt + 1, info_.last_tt - 1);
-    kavsky::FrameShift in_order(z), at_random(z);
+    sky::FrameShift in_order(z), at_random(z);
     double worst = 0;
     // In order, as a search asks, and at random instants.
     for (double t = info_.first_tt + 1; t < info_.last_tt - 1; t += 9000.0 + 1000.0 * (rng() % 7)) {
@@ -35,7 +35,7 @@ TEST_F(KavSkyFrame, InterpolatedShiftFollowsTheLibrarys) {
       const double t = tt(rng);
       const double got = at_random.deg(t);
       worst = std::max(worst, std::fabs(std::remainder(got - sky::shift_to_j2000_deg(z, t), 360.0)));
-      EXPECT_EQ(got, kavsky::FrameShift(z).deg(t)) << name << " at JD " << t << ": the same whatever came before";
+      EXPECT_EQ(got, sky::FrameShift(z).deg(t)) << name << " at JD " << t << ": the same whatever came before";
     }
     EXPECT_LT(worst, 1e-5) << name;
     std::printf("%-18s largest difference %.2e deg\n", name, worst);

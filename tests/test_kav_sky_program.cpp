@@ -284,7 +284,7 @@ TEST(KavSkyProgram, DatesInTheirForms) {
   };
   for (const auto& c : dates) {
     std::int32_t y = 0, m = 0, d = 0;
-    EXPECT_EQ(kavsky::parse_date(c.text, y, m, d), c.ok) << c.text;
+    EXPECT_EQ(sky::parse_date(c.text, y, m, d), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(std::vector<std::int32_t>({y, m, d}), std::vector<std::int32_t>({c.y, c.m, c.d})) << c.text;
     }
@@ -299,7 +299,7 @@ TEST(KavSkyProgram, DatesInTheirForms) {
                {"-100000", true, -100000}, {"-100001", false}};
   for (const auto& c : years) {
     std::int32_t y = 12345;
-    EXPECT_EQ(kavsky::parse_year(c.text, y), c.ok) << c.text;
+    EXPECT_EQ(sky::parse_year(c.text, y), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(y, c.y) << c.text;
     }
@@ -319,7 +319,7 @@ TEST(KavSkyProgram, TheCommandAsTyped) {
   } quoting[] = {{"h.txt", "h.txt"},       {"-0330-09-20", "-0330-09-20"}, {"a b", "'a b'"},
                  {"it's", "'it'\\''s'"},  {"", "''"},                     {"$HOME", "'$HOME'"},
                  {"tab\there", "$'tab\\x09here'"}};
-  for (const auto& q : quoting) EXPECT_EQ(kavsky::shell_quoted(q.arg), q.quoted) << q.arg;
+  for (const auto& q : quoting) EXPECT_EQ(sky::shell_quoted(q.arg), q.quoted) << q.arg;
 
   TempDir dir;
   testsupport::write_file(dir.file("my h's.txt"), kGood);
@@ -486,15 +486,15 @@ TEST(KavSkyProgram, AFullDiskUnderStandardOutput) {
 TEST(KavSkyProgram, TheProgressBarFitsANarrowTerminal) {
   for (int columns : {80, 40, 30, 20, 6, 4, 2})
     for (double share : {0.0, 0.42, 1.0}) {
-      const std::string line = kavsky::progress_line(columns, share, 123456.0, 3725.0);
+      const std::string line = sky::progress_line(columns, share, 123456.0, 3725.0);
       EXPECT_LT(static_cast<int>(line.size()), columns) << columns << " columns: '" << line << "'";
       EXPECT_EQ(line.find('\n'), std::string::npos);
       if (columns >= 6) {
         EXPECT_NE(line.find('%'), std::string::npos) << columns;
       }
     }
-  EXPECT_EQ(kavsky::progress_line(80, 0.5, 100, 65), "[===============               ]  50%  100 days/s  1:05 left");
-  EXPECT_EQ(kavsky::progress_line(40, 0.5, 100, 65), "[==========           ]  50%  1:05 left");
+  EXPECT_EQ(sky::progress_line(80, 0.5, 100, 65), "[===============               ]  50%  100 days/s  1:05 left");
+  EXPECT_EQ(sky::progress_line(40, 0.5, 100, 65), "[==========           ]  50%  1:05 left");
 
   TempDir dir;
   testsupport::write_file(dir.file("h.txt"), kGood);

@@ -76,7 +76,7 @@ TEST(KavSkyReadable, EachZodiacFindsTheDatesOfItsOwnPositions) {
     ASSERT_EQ(r.status, 0) << r.err;
     const Rows rows = csv_rows(testsupport::read_file(dir.file("o.csv")));
     ASSERT_EQ(rows.size(), 2u) << testsupport::read_file(dir.file("h.toml")) << r.out;
-    EXPECT_EQ(rows[1][rt::kDate], kavsky::date_text(c.y, c.m, c.d));
+    EXPECT_EQ(rows[1][rt::kDate], sky::date_text(c.y, c.m, c.d));
     EXPECT_EQ(rows[1][rt::kSky], "1");
     EXPECT_EQ(rows[1][rt::kCandidate], "1");
     EXPECT_EQ(rows[1][rt::kVariant], "");
@@ -386,7 +386,7 @@ TEST(KavSkyReadable, PositionsOverASpanAreThePositionsOfEachDate) {
     const auto one = kav_sky({"--positions", dates[i], "--time", "06:00", "--lon", "78"}, dir.path());
     ASSERT_EQ(one.status, 0) << one.err;
     std::int32_t y, m, d;
-    ASSERT_TRUE(kavsky::parse_date(dates[i], y, m, d));
+    ASSERT_TRUE(sky::parse_date(dates[i], y, m, d));
     const std::array<double, 7> z = rt::zodiac_at(lahiri, y, m, d, 6, 0, 78.0);
     for (int b = 0; b < 7; ++b) {
       const std::vector<std::string> line = rt::lines_starting(one.out, std::string(kav::kBodyName[b]) + " ");

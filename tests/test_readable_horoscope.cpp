@@ -272,23 +272,23 @@ TEST(ReadableHoroscope, AlternativeReadingsAreVariants) {
 TEST(ReadableHoroscope, LayoutDetection) {
   struct Case {
     const char* text;
-    sky::HoroscopeLayout layout;
+    sky::Layout layout;
   };
   const Case cases[] = {
-      {"comment\n# lower\n11 4 6 7 6 10 11\n# upper\n0 5 7 8 7 11 0\n", sky::HoroscopeLayout::Input},
-      {"a = b is a comment here\r\n# lower\r\n  11, 4, 6, 7, 6, 10, 11\r\n", sky::HoroscopeLayout::Input},
-      {"# lower\n.5 4 6 7 6 10 11\n", sky::HoroscopeLayout::Input},
-      {"# lower\nten 4 6\n", sky::HoroscopeLayout::Input},
-      {"", sky::HoroscopeLayout::Input},
-      {"just words\n", sky::HoroscopeLayout::Input},
-      {"title = \"x\"\nzodiac = \"tropical\"\n[stretch]\nsun = \"Leo\"\n", sky::HoroscopeLayout::Toml},
-      {"# a horoscope\n# from a tablet\n[stretch]\nsun = \"Leo\"\n", sky::HoroscopeLayout::Toml},
-      {"# comment\nsun = 11\n", sky::HoroscopeLayout::Toml},
-      {"[stretch] # the bodies\n", sky::HoroscopeLayout::Toml},
+      {"comment\n# lower\n11 4 6 7 6 10 11\n# upper\n0 5 7 8 7 11 0\n", sky::Layout::InputTxt},
+      {"a = b is a comment here\r\n# lower\r\n  11, 4, 6, 7, 6, 10, 11\r\n", sky::Layout::InputTxt},
+      {"# lower\n.5 4 6 7 6 10 11\n", sky::Layout::InputTxt},
+      {"# lower\nten 4 6\n", sky::Layout::InputTxt},
+      {"", sky::Layout::InputTxt},
+      {"just words\n", sky::Layout::InputTxt},
+      {"title = \"x\"\nzodiac = \"tropical\"\n[stretch]\nsun = \"Leo\"\n", sky::Layout::Toml},
+      {"# a horoscope\n# from a tablet\n[stretch]\nsun = \"Leo\"\n", sky::Layout::Toml},
+      {"# comment\nsun = 11\n", sky::Layout::Toml},
+      {"[stretch] # the bodies\n", sky::Layout::Toml},
   };
   for (const Case& c : cases) EXPECT_EQ(sky::detect_layout(c.text), c.layout) << c.text;
   const std::string path = std::string(KAV_TEST_DATA) + "/../../examples/input.txt";
-  EXPECT_EQ(sky::detect_layout(testsupport::read_file(path)), sky::HoroscopeLayout::Input);
+  EXPECT_EQ(sky::detect_layout(testsupport::read_file(path)), sky::Layout::InputTxt);
 }
 
 TEST(ReadableHoroscope, ReadsAFile) {
@@ -322,10 +322,10 @@ TEST(ReadableHoroscope, ScalePreparesAsTheInputLayout) {
       "[best]\nsun = 11.1\nmoon = 4.1\nsaturn = 6.2\njupiter = 7.9\nmars = 6.4\nvenus = 10.6\nmercury = 11.5\n");
   zodiac::Prepared got;
   sky::prepare_variant(h, h.variants[0], 0.0, got);
-  kavsky::Horoscope input;
-  kavsky::read_horoscope(std::string(KAV_TEST_DATA) + "/../../examples/input.txt", input);
+  sky::Horoscope input;
+  sky::read_horoscope(std::string(KAV_TEST_DATA) + "/../../examples/input.txt", input);
   zodiac::Prepared want;
-  kavsky::prepare_horoscope(input, want);
+  sky::prepare_horoscope(input, want);
   EXPECT_EQ(got.lower_rad, want.lower_rad);
   EXPECT_EQ(got.upper_rad, want.upper_rad);
   EXPECT_EQ(got.best_deg, want.best_deg);

@@ -10,6 +10,7 @@
 
 #include "calendar/date.h"
 #include "common/constants.h"
+#include "sky/search/stretch.h"
 #include "sky/search/windows.h"
 #include "sky/ephemeris/ephemeris.h"
 #include "sky/ephemeris/motion.h"
@@ -131,7 +132,7 @@ TEST_F(SkyAnyTime, WindowsOpenAndCloseWhereTheStretchesWereMade) {
     if (c.moon_ends >= 0) ends_at(p, kav::Moon, d.lon(c.moon_ends, kav::Moon), 60 * kav::kDegToRad);
     if (c.sun_starts >= 0) starts_at(p, kav::Sun, d.lon(c.sun_starts, kav::Sun), 30 * kav::kDegToRad);
     long evaluations = 0;
-    const sky::Window w = sky::fitting_window(p, kTolerance, d.request, d.delta_t, d.start, d.end, &evaluations);
+    const sky::Window w = sky::fitting_window(sky::stretch_conditions(p), kTolerance, d.request, d.delta_t, d.start, d.end, &evaluations);
     EXPECT_EQ(w.found, c.first >= 0) << c.what;
     if (c.first >= 0 && w.found) {
       expect_near(minute_of(d, w.first_ut), c.first, 1, "fitting_window", std::string(c.what) + ": first minute");
@@ -155,7 +156,7 @@ TEST_F(SkyAnyTime, OnlyTheFirstWindowOfTheDay) {
   const int s = kav::kSlotOfBody[kav::Moon] - 1;
   p.upper_rad[s] = d.lon(360, kav::Moon);
   p.lower_rad[s] = d.lon(600, kav::Moon);
-  const sky::Window w = sky::fitting_window(p, kTolerance, d.request, d.delta_t, d.start, d.end);
+  const sky::Window w = sky::fitting_window(sky::stretch_conditions(p), kTolerance, d.request, d.delta_t, d.start, d.end);
   ASSERT_TRUE(w.found);
   EXPECT_EQ(minute_of(d, w.first_ut), 0);
   expect_near(minute_of(d, w.last_ut), 360, 1, "fitting_window", "last minute: the Moon enters the gap at 06:00");
@@ -211,7 +212,7 @@ TEST_F(SkyAnyTime, AgreesWithEveryMinuteOnRandomHoroscopes) {
       }
     }
     long e = 0;
-    const sky::Window fast = sky::fitting_window(p, tolerance, d.request, d.delta_t, d.start, d.end, &e);
+    const sky::Window fast = sky::fitting_window(sky::stretch_conditions(p), tolerance, d.request, d.delta_t, d.start, d.end, &e);
     const sky::Window plain = every_minute(p, tolerance, d);
     ASSERT_EQ(fast.found, plain.found) << "case " << n;
     if (plain.found) {

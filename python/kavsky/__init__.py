@@ -34,7 +34,7 @@ from . import _kavsky
 __all__ = ["BODIES", "SERIES85", "Horoscope", "Result", "search", "positions", "explain", "zodiacs"]
 
 #: The seven bodies in kav_sky's order (its CSV columns, its reports).
-BODIES = ("sun", "moon", "saturn", "jupiter", "mars", "venus", "mercury")
+BODIES = tuple(_kavsky.BODIES)
 
 #: The lunar series of the classic theory installed with the module (None
 #: when it is missing: the classic theory is then left out).
@@ -195,60 +195,115 @@ def _horoscope(h):
     raise ValueError(f"horoscope: expected a kavsky.Horoscope, a dict or a file name, got {type(h).__name__}")
 
 
-def _number(name, value):
-    if isinstance(value, int) and not isinstance(value, bool):
-        return str(value)
-    if isinstance(value, bool) or not isinstance(value, float):
-        try:
-            value = float(value)
-        except (TypeError, ValueError):
-            raise ValueError(f"{name}: expected a number, got {value!r}") from None
-    return repr(value)
+_LIMITS = _kavsky.limits()
 
 
-def _options(lon=0.0, lat=None, height=0.0, time="12:00", any_time=False, tolerance=None, theory=None,
-             geometric=False, delta_t=None, ephemeris_path=None, jpl_file=None, moshier=False, series=None):
-    """kav_sky's options for the common keyword arguments."""
-    if height and lat is None:
-        raise ValueError("height: needs lat (a height goes with a topocentric place)")
-    if not isinstance(time, str):
-        raise ValueError(f"time: expected 'HH:MM', got {time!r}")
-    if theory is not None and theory not in ("sky", "classic", "both"):
-        raise ValueError(f"theory: {theory!r}: expected 'sky', 'classic' or 'both'")
+def _number(name, value, limits=None, unit=""):
+    """A number of the keyword `name`, inside `limits` when given."""
+    given = value
+    if isinstance(value, bool):
+        raise ValueError(f"{name}={given!r}: expected a number{unit}")
+    try:
+        value = float(value)
+    except (TypeError, ValueError):
+        raise ValueError(f"{name}={given!r}: expected a number{unit}") from None
+    if value != value or (limits and not limits[0] <= value <= limits[1]):
+        if limits:
+            raise ValueError(f"{name}={given!r}: expected a number from {limits[0]:g} to {limits[1]:g}{unit}")
+        raise ValueError(f"{name}={given!r}: expected a number{unit}")
+    return value
+
+
+def _year(value, years):
+    if isinstance(value, bool) or not isinstance(value, (int, str)):
+        raise ValueError(f"years={years!r}: {value!r} is no year (-330, or '331 BC')")
+    year = _kavsky.year_of(str(value))
+    if year is None:
+        low, high = _LIMITS["year"]
+        raise ValueError(f"years={years!r}: {value!r} is no year from {low} to {high} (-330, or '331 BC')")
+    return year
+
+
+def _flag(name, value):
+    if not isinstance(value, bool):
+        raise ValueError(f"{name}={value!r}: expected True or False")
+    return value
+
+
+def _path(name, value):
+    try:
+        return _os.fspath(value)
+    except TypeError:
+        raise ValueError(f"{name}={value!r}: expected a path") from None
+
+
+def _request(years=None, lon=0.0, lat=None, height=0.0, time="12:00", any_time=False, tolerance=None,
+             theory=None, geometric=False, delta_t=None, ephemeris_path=None, jpl_file=None, moshier=False,
+             series=None, every_day=False, zodiac=None):
+    """The request of the keyword arguments, checked, as the C++ half takes
+    it; ValueError naming the keyword on a bad value."""
+    kw = {}
+    if years is not None:
+        if not isinstance(years, (tuple, list)) or len(years) != 2:
+            raise ValueError(f"years={years!r}: expected (first, last), e.g. (-700, -300) or ('700 BC', '301 BC')")
+        kw["years"] = (_year(years[0], years), _year(years[1], years))
+    kw["lon"] = _number("lon", lon, _LIMITS["lon"], " (degrees east)")
+    if lat is not None:
+        kw["lat"] = _number("lat", lat, _LIMITS["lat"], " (degrees north)")
+    if height:
+        if lat is None:
+            raise ValueError(f"height={height!r}: needs lat (a height goes with a topocentric place)")
+        kw["height"] = _number("height", height, _LIMITS["height"], " (metres)")
+    if not isinstance(time, str) or _kavsky.time_of(time) is None:
+        raise ValueError(f"time={time!r}: expected 'HH:MM' from '00:00' to '24:00' (local mean time)")
+    kw["time"] = _kavsky.time_of(time)
+    if tolerance is not None:
+        kw["tolerance"] = _number("tolerance", tolerance, _LIMITS["tolerance"], " (degrees)")
+    if theory is not None:
+        if theory not in ("sky", "classic", "both"):
+            raise ValueError(f"theory={theory!r}: expected 'sky', 'classic' or 'both'")
+        kw["theory"] = theory
+    if delta_t is not None:
+        kw["delta_t"] = _number("delta_t", delta_t, unit=" (seconds)")
+    for name, value in (("any_time", any_time), ("geometric", geometric), ("moshier", moshier),
+                        ("every_day", every_day)):
+        kw[name] = _flag(name, value)
+    if ephemeris_path is not None and jpl_file is not None:
+        raise ValueError("ephemeris_path and jpl_file: give one ephemeris")
+    if moshier and (ephemeris_path is not None or jpl_file is not None):
+        raise ValueError("moshier=True and " + ("ephemeris_path" if ephemeris_path is not None else "jpl_file")
+                         + ": give one ephemeris")
+    if ephemeris_path is not None:
+        kw["ephemeris_path"] = _path("ephemeris_path", ephemeris_path)
+    if jpl_file is not None:
+        kw["jpl_file"] = _path("jpl_file", jpl_file)
+    # The lunar series is always named (with theory="sky" too, where it gives
+    # the sky filter its quick Moon): else the C++ half would look for a
+    # SERIES85 beside the horoscope, and the process reads one only.
     if series is None:
         series = SERIES85
-    # The lunar series is always named (with theory="sky" too, where it gives
-    # the sky filter its quick Moon): else kav_sky would look for a SERIES85
-    # beside the horoscope or in the working folder, and the process reads
-    # one only.
-    def text(_, value):
-        return str(value)
-
-    def path(_, value):
-        return _os.fspath(value)
-
-    def real_path(_, value):
-        return _os.path.realpath(_os.fspath(value))
-
-    valued = [  # option, value (None: not given), how it is written
-        ("--lon", lon, _number), ("--lat", lat, _number), ("--height", height or None, _number),
-        ("--time", time, text), ("--tolerance", tolerance, _number), ("--theory", theory, text),
-        ("--delta-t", delta_t, _number), ("--ephe-path", ephemeris_path, path), ("--jpl", jpl_file, path),
-        ("--series", series, real_path),
-    ]
-    flags = [("--any-time", any_time), ("--geometric", geometric), ("--moshier", moshier)]
-    args = ["--quiet"]
-    for option, value, write in valued:
-        if value is not None:
-            args += [option, write(option[2:].replace("-", "_"), value)]
-    args += [option for option, on in flags if on]
-    return args
+    if series is not None:
+        kw["series"] = _os.path.realpath(_path("series", series))
+    if zodiac is not None:
+        if zodiac not in zodiacs() or zodiac == "user":
+            raise ValueError(f"zodiac={zodiac!r}: expected one of " + ", ".join(z for z in zodiacs() if z != "user"))
+        kw["zodiac"] = zodiac
+    fault = _kavsky.fault_of(kw)
+    if fault == "years_reversed":
+        raise ValueError(f"years={tuple(years)!r}: the first year is after the last")
+    if fault == "any_time_without_sky":
+        raise ValueError("any_time=True needs the sky (theory='sky' or 'both')")
+    return kw
 
 
-def _year(name, value):
-    if isinstance(value, bool) or not isinstance(value, (int, str)):
-        raise ValueError(f"{name}: expected a year (-330, or '331 BC'), got {value!r}")
-    return str(value)
+def _command(function, horoscope, **given):
+    """How a call was made, as words for the header: the function, the
+    horoscope's name, and the keyword arguments given."""
+    words = [f"kavsky.{function}"]
+    if horoscope is not None:
+        words.append(repr(horoscope.name))
+    words += [f"{k}={v!r}" for k, v in given.items() if v is not None]
+    return words
 
 
 def _progress_callable(progress):
@@ -284,7 +339,7 @@ class Result:
     def __init__(self, raw):
         self.dates = raw["dates"]
         self.candidates = raw["candidates"]
-        self.header = raw["header"]
+        self.header = _json.loads(raw["header_json"])
         self.header_lines = raw["header_lines"]
 
     def __len__(self):
@@ -332,16 +387,16 @@ def search(horoscope, years=(-3000, 1999), *, lon=0.0, lat=None, height=0.0, tim
     it searches; Ctrl-C stops it with KeyboardInterrupt.
     """
     h = _horoscope(horoscope)
-    if not isinstance(years, (tuple, list)) or len(years) != 2:
-        raise ValueError(f"years: expected (first, last), got {years!r}")
-    args = ["--from", _year("years", years[0]), "--to", _year("years", years[1])]
-    args += _options(lon, lat, height, time, any_time, tolerance, theory, geometric, delta_t, ephemeris_path,
-                     jpl_file, moshier, series)
-    if every_day:
-        args.append("--every-day")
+    given = dict(years=years, lon=lon, lat=lat, height=height or None, time=time, any_time=any_time or None,
+                 tolerance=tolerance, theory=theory, geometric=geometric or None, delta_t=delta_t,
+                 ephemeris_path=ephemeris_path, jpl_file=jpl_file, moshier=moshier or None, series=series,
+                 every_day=every_day or None)
+    kw = _request(years=years, lon=lon, lat=lat, height=height, time=time, any_time=any_time, tolerance=tolerance,
+                  theory=theory, geometric=geometric, delta_t=delta_t, ephemeris_path=ephemeris_path,
+                  jpl_file=jpl_file, moshier=moshier, series=series, every_day=every_day)
     call, bar = _progress_callable(progress)
     try:
-        return Result(_kavsky.search(h._inner, args, call))
+        return Result(_kavsky.search(h._inner, kw, _command("search", h, **given), call))
     finally:
         if bar is not None:
             bar.close()
@@ -355,13 +410,18 @@ def explain(horoscope, date, *, lon=0.0, lat=None, height=0.0, time="12:00", any
     chart: a file name to draw the date's sky on the horoscope's wheel (SVG).
     Other arguments as for search()."""
     h = _horoscope(horoscope)
-    if not isinstance(date, str):
-        raise ValueError(f"date: expected 'YEAR-M-D', got {date!r}")
-    args = ["--explain", date] + _options(lon, lat, height, time, any_time, tolerance, theory, geometric,
-                                          delta_t, ephemeris_path, jpl_file, moshier, series)
-    if chart is not None:
-        args += ["--chart", _os.fspath(chart)]
-    return _kavsky.explain(h._inner, args)
+    when = _kavsky.date_of(date) if isinstance(date, str) else None
+    if when is None:
+        raise ValueError(f"date={date!r}: expected 'YEAR-M-D' of the Julian calendar ('-0409-04-29', "
+                         "'410 BC-4-29')")
+    given = dict(lon=lon, lat=lat, height=height or None, time=time, any_time=any_time or None, tolerance=tolerance,
+                 theory=theory, geometric=geometric or None, delta_t=delta_t, ephemeris_path=ephemeris_path,
+                 jpl_file=jpl_file, moshier=moshier or None, series=series, chart=chart)
+    kw = _request(lon=lon, lat=lat, height=height, time=time, any_time=any_time, tolerance=tolerance, theory=theory,
+                  geometric=geometric, delta_t=delta_t, ephemeris_path=ephemeris_path, jpl_file=jpl_file,
+                  moshier=moshier, series=series)
+    words = _command("explain", h, date=date, **given)
+    return _kavsky.explain(h._inner, when, kw, words, None if chart is None else _path("chart", chart))
 
 
 def positions(dates, *, horoscope=None, zodiac=None, lon=0.0, lat=None, height=0.0, time="12:00", theory=None,
@@ -386,16 +446,15 @@ def positions(dates, *, horoscope=None, zodiac=None, lon=0.0, lat=None, height=0
     h = None if horoscope is None else _horoscope(horoscope)
     if h is not None and zodiac is not None:
         raise ValueError("zodiac: give the horoscope or the zodiac, not both (the horoscope names its zodiac)")
-    args = _options(lon, lat, height, time, False, None, theory, geometric, delta_t, ephemeris_path, jpl_file,
-                    moshier, series)
-    if zodiac is not None:
-        args += ["--zodiac", str(zodiac)]
+    kw = _request(lon=lon, lat=lat, height=height, time=time, theory=theory, geometric=geometric, delta_t=delta_t,
+                  ephemeris_path=ephemeris_path, jpl_file=jpl_file, moshier=moshier, series=series, zodiac=zodiac)
+    words = _command("positions", h, zodiac=zodiac, lon=lon, lat=lat, time=time, theory=theory)
     if isinstance(dates, (str, int, float)):
         dates = [dates]
     if hasattr(dates, "tolist"):
         dates = dates.tolist()
     items = [tuple(d) if isinstance(d, list) else d for d in dates]
-    columns = _kavsky.positions(None if h is None else h._inner, args, items)
+    columns = _kavsky.positions(None if h is None else h._inner, kw, words, items)
     try:
         import numpy
     except ImportError:

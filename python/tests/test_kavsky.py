@@ -38,9 +38,23 @@ def kav_sky_json(tmp_path, horoscope_file, args):
     return data, columns
 
 
+# Each keyword argument of the module and the kav_sky option that asks for
+# the same, written out here rather than taken from the module.
+OPTION_OF = {"lon": "--lon", "lat": "--lat", "height": "--height", "time": "--time", "tolerance": "--tolerance",
+             "theory": "--theory", "delta_t": "--delta-t", "ephemeris_path": "--ephe-path", "jpl_file": "--jpl",
+             "series": "--series"}
+FLAG_OF = {"any_time": "--any-time", "geometric": "--geometric", "moshier": "--moshier", "every_day": "--every-day"}
+
+
 def args_of(years, **kw):
-    """The kav_sky options that search() builds for these keyword arguments."""
-    args = ["--from", str(years[0]), "--to", str(years[1])] + kavsky._options(**kw)
+    """The kav_sky options that ask for what these keyword arguments ask
+    for (the module always names its lunar series)."""
+    args = ["--from", str(years[0]), "--to", str(years[1]), "--series", kavsky.SERIES85]
+    for key, value in kw.items():
+        if key in FLAG_OF:
+            args += [FLAG_OF[key]] if value else []
+        else:
+            args += [OPTION_OF[key], str(value)]
     return args
 
 
@@ -202,7 +216,12 @@ BAD = [
      "cannot read the horoscope /nonexistent/h.toml"),
     ("input.txt short of a value", lambda: kavsky.Horoscope.from_text("#\n1 2 3 4 5 6\n#\n1 2 3 4 5 6 7\n"),
      ValueError, "<text>: line 3: the lower limits block (from line 1) has 6 values: mercury missing"),
-    ("a longitude off the Earth", lambda: kavsky.search(GOOD, years=(0, 1), lon=500), ValueError, "--lon"),
+    ("a longitude off the Earth", lambda: kavsky.search(GOOD, years=(0, 1), lon=500), ValueError,
+     "lon=500: expected a number from -180 to 180"),
+    ("years the wrong way round", lambda: kavsky.search(GOOD, years=(500, -500)), ValueError,
+     "years=(500, -500): the first year is after the last"),
+    ("any time without the sky", lambda: kavsky.search(GOOD, years=(0, 1), theory="classic", any_time=True),
+     ValueError, "any_time=True needs the sky"),
     ("a time of no day", lambda: kavsky.search(GOOD, years=(0, 1), time="25:00"), ValueError, "25:00"),
     ("a year that is not one", lambda: kavsky.search(GOOD, years=("x", 1)), ValueError, "x"),
     ("years the wrong shape", lambda: kavsky.search(GOOD, years=5), ValueError, "years"),
@@ -228,13 +247,8 @@ def test_bad_input_raises_with_the_message(what, call, kind, words):
     assert kavsky.search(GOOD, years=(0, 1)).dates  # the interpreter goes on, and so does the module
 
 
-def test_messages_are_kav_sky_lines(tmp_path):
-    with pytest.raises(ValueError) as e:
-        kavsky.search(GOOD, years=(0, 1), lon=500)
+def test_horoscope_messages_are_kav_sky_lines(tmp_path):
     path = write_toml(tmp_path, GOOD)
-    r = run_kav_sky([path, "--from", "0", "--to", "1", "--lon", "500"], tmp_path)
-    assert r.returncode == 2
-    assert str(e.value) in r.stderr
     with pytest.raises(ValueError) as e:
         kavsky.Horoscope.from_file(path + "x")
     r = run_kav_sky([path + "x"], tmp_path)

@@ -190,8 +190,12 @@ int read_values(const Declared& d, Request& s) {
   s.theory_given = d.theory->count() > 0;
   s.theory = d.theory_text == "sky" ? Theory::Sky : d.theory_text == "classic" ? Theory::Classic : Theory::Both;
   if (const int status = read_dates(d, s); status >= 0) return status;
-  if (s.from_year > s.to_year) return usage_error(fmt::format("--from {} is after --to {}", s.from_year, s.to_year));
-  if (s.any_time && s.theory == Theory::Classic) return usage_error("--any-time needs the sky (--theory sky or both)");
+  switch (request_fault(s)) {
+    case RequestFault::YearsReversed:
+      return usage_error(fmt::format("--from {} is after --to {}", s.from_year, s.to_year));
+    case RequestFault::AnyTimeWithoutSky: return usage_error("--any-time needs the sky (--theory sky or both)");
+    case RequestFault::None: break;
+  }
   if (!s.positions && !s.explain) {
     const char* on_stdout[3];
     int n = 0;

@@ -14,11 +14,12 @@
 #include "fuzz_support.h"
 #include "io/stop.h"
 #include "sky/horoscope/horoscope.h"
+#include "sky/search/variants.h"
 
 namespace {
 
 // input.txt: values on the scale, prepared as the search prepares them.
-void check_input_txt(const kavsky::Horoscope& h) {
+void check_input_txt(const sky::Horoscope& h) {
   int known = 0;
   for (int b = 0; b < 7; ++b) {
     fuzzsupport::check(h.lower[b] >= 0 && h.lower[b] <= 24 && h.upper[b] >= 0 && h.upper[b] <= 24,
@@ -29,13 +30,13 @@ void check_input_txt(const kavsky::Horoscope& h) {
   fuzzsupport::check(known == h.best_known, "best points counted wrong");
   const fuzzsupport::FpTraps traps;
   zodiac::Prepared p;
-  kavsky::prepare_horoscope(h, p);
+  sky::prepare_horoscope(h, p);
 }
 
 // The readable layout: every body read at least once, values inside the
 // zodiac's turn, 1 to kMaxVariants variants each choosing a reading of every
 // body, then every variant prepared as the search prepares them.
-void check_readable(const kavsky::Horoscope& h) {
+void check_readable(const sky::Horoscope& h) {
   const sky::ReadableHoroscope& r = h.readable;
   const double turn = sky::units_per_turn(r.zodiac);
   int known = 0;
@@ -54,12 +55,12 @@ void check_readable(const kavsky::Horoscope& h) {
                          "a variant chooses a reading that is not there");
   const fuzzsupport::FpTraps traps;
   sky::Zodiac z;
-  std::vector<kavsky::Variant> variants;
-  kavsky::prepare_variants(h, z, variants);
+  std::vector<sky::SearchVariant> variants;
+  sky::prepare_variants(h, z, variants);
 }
 
-void check_read(const kavsky::Horoscope& h) {
-  if (h.layout == kavsky::Layout::Toml)
+void check_read(const sky::Horoscope& h) {
+  if (h.layout == sky::Layout::Toml)
     check_readable(h);
   else
     check_input_txt(h);
@@ -70,17 +71,17 @@ void check_read(const kavsky::Horoscope& h) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzsupport::write_file("input.txt", data, size);
   try {
-    kavsky::Horoscope h;
-    kavsky::read_horoscope("input.txt", h);
+    sky::Horoscope h;
+    sky::read_horoscope("input.txt", h);
     check_read(h);
   } catch (const io::Stop&) {
     // Bad input ends this way.
   }
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  for (const kavsky::Layout layout : kavsky::kLayouts) {
+  for (const sky::Layout layout : sky::kLayouts) {
     try {
-      kavsky::Horoscope h;
-      kavsky::parse_horoscope(layout, "input.txt", text, h);
+      sky::Horoscope h;
+      sky::parse_horoscope(layout, "input.txt", text, h);
       check_read(h);
     } catch (const io::Stop&) {
     }

@@ -22,15 +22,15 @@ namespace {
 
 void check_values(const std::string& text) {
   std::int32_t y, m, d;
-  if (kavsky::parse_date(text, y, m, d)) {
+  if (sky::parse_date(text, y, m, d)) {
     std::int32_t y2, m2, d2;
-    fuzzsupport::check(kavsky::parse_date(kavsky::date_text(y, m, d), y2, m2, d2) && y2 == y && m2 == m && d2 == d,
+    fuzzsupport::check(sky::parse_date(sky::date_text(y, m, d), y2, m2, d2) && y2 == y && m2 == m && d2 == d,
                        "a date does not read back from the form written");
   }
-  if (kavsky::parse_year(text, y))
-    fuzzsupport::check(y >= -kavsky::kYearLimit && y <= kavsky::kYearLimit, "a year beyond the limit");
+  if (sky::parse_year(text, y))
+    fuzzsupport::check(y >= -sky::kYearLimit && y <= sky::kYearLimit, "a year beyond the limit");
   int hour, minute;
-  if (kavsky::parse_time(text, hour, minute))
+  if (sky::parse_time(text, hour, minute))
     fuzzsupport::check(hour * 60 + minute <= 1440 && minute < 60, "a time beyond 24:00");
 }
 
@@ -53,14 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  kavsky::Settings s;
-  const int status = kavsky::parse_options(static_cast<int>(args.size()), argv.data(), s, null);
+  sky::Settings s;
+  const int status = sky::parse_options(static_cast<int>(args.size()), argv.data(), s, null);
   fuzzsupport::check(status == -1 || status == 0 || status == 2, "an unknown status");
   if (status == -1) {
-    fuzzsupport::check(s.from_year <= s.to_year, "years in the wrong order");
-    fuzzsupport::check(s.hour * 60 + s.minute <= 1440, "a time beyond 24:00");
-    fuzzsupport::check(!(s.csv_file == "-" && s.json_file == "-") || s.positions, "both outputs on standard output");
-    fuzzsupport::check(s.command.size() == args.size(), "the command is not the arguments");
+    const sky::Request& r = s.request;
+    fuzzsupport::check(r.from_year <= r.to_year, "years in the wrong order");
+    fuzzsupport::check(r.hour * 60 + r.minute <= 1440, "a time beyond 24:00");
+    fuzzsupport::check(!(r.csv_file == "-" && r.json_file == "-") || r.positions, "both outputs on standard output");
+    fuzzsupport::check(r.command.size() == args.size(), "the command is not the arguments");
   }
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "sky/horoscope/readable.h"
 
+#include "sky/horoscope/reading.h"
+
 #include <fmt/core.h>
 #include <toml++/toml.h>
 
@@ -23,29 +25,11 @@ namespace {
 
 constexpr std::string_view kTopKeys = "title, zodiac, zodiac_user, stretch, best, either";
 constexpr std::string_view kBodies = "sun, moon, saturn, jupiter, mars, venus, mercury";
-constexpr std::string_view kValueForms =
-    "a sign (\"Capricorn\", \"Cap\"), a sign with degrees 0 to 30 (\"Capricorn 10-20\", \"Capricorn 15\"), "
-    "a range in the zodiac's units (\"300-330\", \"350-10\"), a number, or \"?\"";
-
-// The file's name and the one way its faults are reported.
-struct Source {
-  std::string_view name;
-  [[noreturn]] void fail(std::int64_t line, std::string_view key, const std::string& what) const {
-    io::fail_line(fmt::format("{}: line {}: {}: {}", name, line, key, what));
-  }
-};
 
 std::int64_t line_of(const toml::node& n) { return static_cast<std::int64_t>(n.source().begin.line); }
 std::int64_t line_of(const toml::key& k) { return static_cast<std::int64_t>(k.source().begin.line); }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 int body_of_name(std::string_view name) {
   for (int b = 0; b < kav::kBodies; ++b)
@@ -63,132 +47,6 @@ const char* node_type_text(const toml::node& n) {
     case toml::node_type::boolean: return "true or false";
     default: return "a date or time";
   }
-}
-
-// One value's text being read: where it stands, for the messages.
-struct ValueText {
-  const Source& src;
-  std::int64_t line;
-  std::string key;
-  std::string_view text;
-  [[noreturn]] void fail(const std::string& what) const { src.fail(line, key, what); }
-};
-
-// A plain decimal number (digits, at most one point), no sign or exponent.
-double number(const ValueText& v, std::string_view s) {
-  const bool plain = !s.empty() && std::count(s.begin(), s.end(), '.') <= 1 &&
-                     std::all_of(s.begin(), s.end(), [](char c) { return is_digit(c) || c == '.'; }) &&
-                     s != ".";
-  double x = 0;
-  if (plain) {
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), x);
-    if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return x;
-  }
-  v.fail(fmt::format("'{}' in \"{}\" is not a number: expected {}", s, v.text, kValueForms));
-}
-
-// "a-b" (a dash or an en dash between) or "a": the two ends, or one.
-bool split_range(std::string_view s, std::string_view& a, std::string_view& b) {
-  std::size_t at = s.find('-'), len = 1;
-  if (at == std::string_view::npos) {
-    at = s.find("\u2013");
-    len = 3;
-  }
-  if (at == std::string_view::npos) {
-    a = trim(s);
-    return false;
-  }
-  a = trim(s.substr(0, at));
-  b = trim(s.substr(at + len));
-  return true;
-}
-
-double wrap(double x, double turn) { return x >= turn ? x - turn : x; }
-
-// Degrees inside sign k: "10-20" or "15".
-Reading inside_sign(const ValueText& v, const Zodiac& z, int k, std::string_view degrees) {
-  if (z.kind == ZodiacKind::Scale)
-    v.fail(fmt::format("\"{}\": the scale has no degrees inside a constellation: give scale values 0 to 12 "
-                       "(\"10.4-10.9\") or the constellation's name alone", v.text));
-  std::string_view a, b;
-  const bool range = split_range(degrees, a, b);
-  auto degree = [&](std::string_view s) {
-    const double d = number(v, s);
-    if (d > 30.0)
-      v.fail(fmt::format("{} is outside 0-30 in \"{}\": degrees inside a sign run from 0 to 30", s, v.text));
-    return d;
-  };
-  Reading r;
-  const double lo = degree(a);
-  r.lower = 30.0 * k + lo;
-  if (!range) {
-    r.kind = StretchKind::Point;
-    r.upper = r.lower;
-    return r;
-  }
-  const double hi = degree(b);
-  if (!(hi > lo))
-    v.fail(fmt::format("\"{}\": degrees inside a sign run from the lower to the higher (one degree for a "
-                       "point; a range such as \"350-10\" goes through 0)", v.text));
-  r.kind = StretchKind::Arc;
-  r.upper = wrap(30.0 * k + hi, 360.0);
-  return r;
-}
-
-// "300-330", "350-10" or "315.5" in the zodiac's units.
-Reading in_units(const ValueText& v, const Zodiac& z, std::string_view s) {
-  const double turn = units_per_turn(z);
-  std::string_view a, b;
-  const bool range = split_range(s, a, b);
-  auto value = [&](std::string_view t) {
-    const double x = number(v, t);
-    if (x > turn)
-      v.fail(fmt::format("{} is outside 0-{} in \"{}\"{}", t, turn, v.text,
-                         z.kind == ZodiacKind::Scale ? " (scale values)" : " (degrees)"));
-    return wrap(x, turn);
-  };
-  Reading r;
-  r.lower = value(a);
-  r.upper = range ? value(b) : r.lower;
-  r.kind = range ? StretchKind::Arc : StretchKind::Point;
-  if (range && r.upper == r.lower)
-    v.fail(fmt::format("\"{}\": the ends of a range must differ (one number for a point, \"?\" for a body "
-                       "not given)", v.text));
-  return r;
-}
-
-// One reading written as a string.
-Reading reading_of_text(const ValueText& v, const Zodiac& z) {
-  const std::string_view s = trim(v.text);
-  if (s == "?") return Reading{StretchKind::NotGiven, 0, 0, std::string(s)};
-  Reading r;
-  if (const std::size_t comma = s.find(','); comma != std::string_view::npos) {
-    if (comma > 0 && comma + 1 < s.size() && is_digit(s[comma - 1]) && is_digit(s[comma + 1]))
-      v.fail(fmt::format("decimal comma in \"{}\": write a decimal point", v.text));
-    v.fail(fmt::format("a comma in \"{}\": write alternative readings as a list, [\"Leo\", \"Virgo\"]", v.text));
-  }
-  if (s.empty()) v.fail(fmt::format("an empty value: expected {}", kValueForms));
-  if (is_letter(s.front())) {
-    std::size_t end = 0;
-    while (end < s.size() && is_letter(s[end])) ++end;
-    const std::string_view name = s.substr(0, end), rest = trim(s.substr(end));
-    const int k = sign_of_name(name);
-    if (k < 0)
-      v.fail(fmt::format("unknown sign '{}' in \"{}\": expected Aries, Taurus, Gemini, Cancer, Leo, Virgo, "
-                         "Libra, Scorpio, Sagittarius, Capricorn, Aquarius, Pisces or three letters (Cap)",
-                         name, v.text));
-    if (rest.empty()) {
-      r.kind = StretchKind::Arc;
-      sign_range(z, k, r.lower, r.upper);
-      r.upper = wrap(r.upper, units_per_turn(z));
-    } else {
-      r = inside_sign(v, z, k, rest);
-    }
-  } else {
-    r = in_units(v, z, s);
-  }
-  r.text = std::string(s);
-  return r;
 }
 
 // A reading written as a TOML string or number.

@@ -55,6 +55,15 @@ struct Request {
   std::string command_line;               // the same as one line, for the report
 };
 
+// What a request's values say together that no run can do; each face words
+// it with its own names.
+enum class RequestFault {
+  None,
+  YearsReversed,      // the first year after the last
+  AnyTimeWithoutSky,  // any time of the day with the classic theory alone (it has no hours)
+};
+RequestFault request_fault(const Request& r);
+
 // The tolerance of a run: deg, and in radians as the arc tests take it
 // (5 degrees is the classic programs' own constant, to the bit).
 void set_tolerance(Request& r, double deg);
