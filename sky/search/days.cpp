@@ -1,6 +1,5 @@
 #include "sky/search/days.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace sky {
@@ -23,31 +22,42 @@ bool chain_passes(Chain& chain, double day) {
 
 }  // namespace
 
-void each_day(double first, double last, std::span<Chain> chains, int owners,
+void each_day(double first, double last, std::span<Chain> chains, int owners, double progress_days,
               const std::function<void(double day)>& progress,
               const std::function<void(double day, std::span<const char> passed)>& judge) {
-  std::vector<char> due(chains.size()), passed(static_cast<std::size_t>(owners));
+  // Each chain's next day as last computed: it stays right until the day
+  // passes it or the chain is tested (its filters' candidates move only
+  // then), so the chains not due are not asked again.
+  std::vector<double> at(chains.size(), -kNever);
+  std::vector<char> passed(static_cast<std::size_t>(owners), 0);
+  double next_progress = first;
   double day = first;
   while (day <= last) {
     double next = kNever;
     for (std::size_t i = 0; i < chains.size(); ++i) {
-      const double n = chain_next(chains[i], day);
-      due[i] = n == day;
-      next = std::min(next, n);
+      if (at[i] < day) at[i] = chain_next(chains[i], day);
+      next = std::min(next, at[i]);
     }
     if (next > day) {
       day = next;
       continue;
     }
-    progress(day);
-    std::fill(passed.begin(), passed.end(), 0);
+    if (day >= next_progress) {
+      progress(day);
+      next_progress = day + progress_days;
+    }
     bool any = false;
     for (std::size_t i = 0; i < chains.size(); ++i) {
-      if (!due[i] || !chain_passes(chains[i], day)) continue;
+      if (at[i] != day) continue;
+      at[i] = -kNever;
+      if (!chain_passes(chains[i], day)) continue;
       passed[chains[i].owner] = 1;
       any = true;
     }
-    if (any) judge(day, passed);
+    if (any) {
+      judge(day, passed);
+      for (const Chain& chain : chains) passed[chain.owner] = 0;
+    }
     day += 1.0;
   }
 }

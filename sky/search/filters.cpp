@@ -107,17 +107,9 @@ struct ClassicDate : DateLongitudes {
   }
 };
 
-// The day filter of one theory for one variant, over days first .. last.
+// The day filter of one theory for one variant.
 struct TheoryFilter : DayFilter {
-  bool on = false;
   zodiac::DayFilter f;
-  double first = 0, last = 0;  // days on which it holds
-  double candidate = 0;        // zodiac::next_candidate(f), kept since f was last tested
-  bool holds(double day) const { return on && day >= first && day <= last; }
-  double next(double day) const override {
-    if (!holds(day)) return day;
-    return std::min(std::max(day, candidate), last + 1.0);
-  }
 };
 
 // The sky's filter: the motion bounds of the sky (motion.h), then on a date
@@ -150,10 +142,8 @@ struct SkyFilter : TheoryFilter {
     // The bounds carry their margin already.
     zodiac::start_filter(f, c.variants[v].p, c.tolerance_rad, bounds, 1.0, ones, first_day);
     if (c.any_time) zodiac::set_reach(f, reach, 1.0);
-    on = true;
-    first = first_day;
-    last = last_day;
-    candidate = zodiac::next_candidate(f);
+    watch(first_day, last_day);
+    set_candidate(zodiac::next_candidate(f));
   }
 
   bool may_pass(double day) override {
@@ -169,7 +159,7 @@ struct SkyFilter : TheoryFilter {
     const bool may = c.any_time && c.sky_estimates
                          ? zodiac::estimates_may_fit(f, d.day, estimate)
                          : zodiac::may_fit(f, d.day, estimate, [&](std::int32_t slot) { return d.exact(slot); });
-    candidate = zodiac::next_candidate(f);
+    set_candidate(zodiac::next_candidate(f));
     return may;
   }
 };
@@ -184,21 +174,21 @@ struct ClassicFilter : TheoryFilter {
   ClassicDate& d;
 
   void start(double first_day, double last_day, double drift) {
-    first = std::max(first_day, classic::kFirstDay);
-    last = std::min(last_day, classic::kLastDay);
+    const double first = std::max(first_day, classic::kFirstDay);
+    const double last = std::min(last_day, classic::kLastDay);
     if (first > last) return;
     classic::start(f, c.variants[v].p, c.tolerance_rad, first, drift);
-    on = true;
-    candidate = zodiac::next_candidate(f);
+    watch(first, last);
+    set_candidate(zodiac::next_candidate(f));
   }
 
   bool may_pass(double day) override {
     d.begin(day);
-    if (holds(day)) {
+    if (watches(day)) {
       const bool may = zodiac::may_fit(
           f, day, [&](std::int32_t slot) { return d.estimate(slot); },
           [&](std::int32_t slot) { return d.exact(slot); });
-      candidate = zodiac::next_candidate(f);
+      set_candidate(zodiac::next_candidate(f));
       return may;
     }
     const zodiac::Prepared& p = c.variants[v].p;

@@ -27,15 +27,10 @@ void search(const Context& c, Sink& sink, bool every_day) {
     if (c.classic) chains.push_back({v, {stretches->classic(v)}});
   }
   constexpr double kProgressEvery = 20000.0;  // days between progress reports
-  double next_progress = first_day;
-  auto progress = [&](double day) {
-    if (day < next_progress) return;
-    sink.progress((day - first_day) / span, day - first_day);
-    next_progress = day + kProgressEvery;
-  };
+  auto progress = [&](double day) { sink.progress((day - first_day) / span, day - first_day); };
   DateJudge judge(c);
   DateRecord r;
-  each_day(first_day, last_day, chains, n, progress, [&](double day, std::span<const char> passed) {
+  each_day(first_day, last_day, chains, n, kProgressEvery, progress, [&](double day, std::span<const char> passed) {
     judge.begin(day - 0.5);
     for (int v = 0; v < n; ++v)
       if (passed[v] && judge.judge(v, r)) sink.date(r);
