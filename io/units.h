@@ -30,7 +30,8 @@ inline constexpr int max_unit = 9;
 inline constexpr std::size_t max_record = 65536;
 
 enum class OpenMode {
-  Replace,      // delete an existing file, create it empty
+  Replace,      // empty the file the name leads to (links followed), or create it;
+                // a device, a named pipe or a socket is written straight through
   Old,          // the file must exist
   Unspecified   // open an existing file, or create an empty one
 };

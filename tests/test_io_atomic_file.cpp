@@ -4,7 +4,6 @@
 // write.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -248,41 +247,6 @@ TEST(AtomicFile, DevicesAreWrittenThroughAndStayDevices) {
   EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"null.csv"});
 }
 
-// Collects what arrives on a descriptor (a pipe's reading end, or a listening
-// socket whose first connection it takes) in a thread, until the writer
-// closes; gives up when nothing comes for 30 s, so that a writer that never
-// opens makes a failure, not a hung test.
-class Receiver {
- public:
-  Receiver(int fd, bool listening) : thread_([this, fd, listening] { run(fd, listening); }) {}
-  std::string take() {
-    thread_.join();
-    return got_;
-  }
-
- private:
-  static bool ready(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 30000) > 0;
-  }
-  void run(int fd, bool listening) {
-    int from = fd;
-    if (listening) {
-      from = ready(fd) ? ::accept(fd, nullptr, nullptr) : -1;
-      if (from < 0) return;
-    }
-    char buf[4096];
-    while (ready(from)) {
-      const ssize_t n = ::read(from, buf, sizeof buf);
-      if (n > 0) got_.append(buf, static_cast<std::size_t>(n));
-      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
-    }
-    if (from != fd) ::close(from);
-  }
-  std::string got_;
-  std::thread thread_;
-};
-
 TEST(AtomicFile, NamedPipeGetsTheTextAndStaysAPipe) {
   const testsupport::TempDir dir;
   const std::string fifo = dir.file("pipe"), link = dir.file("out.csv");
@@ -294,7 +258,7 @@ TEST(AtomicFile, NamedPipeGetsTheTextAndStaysAPipe) {
     // Open for reading first (not waiting for a writer), so that the writer's open goes through.
     const int rd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(rd, 0);
-    Receiver reader(rd, false);
+    testsupport::Receiver reader(rd, false);
     {
       io::AtomicFile f;
       f.open(name, "CSV");
@@ -324,7 +288,7 @@ TEST(AtomicFile, SocketGetsTheTextAndStaysASocket) {
   std::strcpy(addr.sun_path, path.c_str());
   ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
   ASSERT_EQ(::listen(server, 1), 0);
-  Receiver reader(server, true);
+  testsupport::Receiver reader(server, true);
   {
     io::AtomicFile f;
     f.open(path, "CSV");
