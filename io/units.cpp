@@ -147,6 +147,18 @@ void release(Unit& x) {
   x = Unit{};
 }
 
+// A numbered unit on an open descriptor.
+void bind(Unit& x, int fd, std::string_view name) {
+  x.open = true;
+  x.name = name;
+  x.fd = fd;
+  x.out_fd = fd;
+  x.cap = kFileBuffer;
+  x.out = new char[x.cap];
+  x.in = new char[kReadChunk];
+  x.line_feeds = new std::uint64_t[kReadChunk / 64];
+}
+
 // Replace writes the file the name leads to in place, emptied first: a
 // symbolic link stays a link and its target gets the records, every hard link
 // sees them, the file keeps its mode, owner and group; a device, a named pipe
@@ -189,16 +201,14 @@ bool try_open(int u, std::string_view name, OpenMode mode) {
     errno = EISDIR;
     return false;
   }
-  Unit& x = units[u];
-  x.open = true;
-  x.name = path;
-  x.fd = fd;
-  x.out_fd = fd;
-  x.cap = kFileBuffer;
-  x.out = new char[x.cap];
-  x.in = new char[kReadChunk];
-  x.line_feeds = new std::uint64_t[kReadChunk / 64];
+  bind(units[u], fd, path);
   return true;
+}
+
+void open_descriptor(int u, int fd, std::string_view name) {
+  if (u < 1 || u > max_unit) fail(Fault::UnitNotOpen, Statement::Open, "unit " + std::to_string(u));
+  close(u);
+  bind(units[u], fd, name);
 }
 
 void open(int u, std::string_view name, OpenMode mode) {
