@@ -69,11 +69,11 @@ class AtomicFile {
   bool is_open() const { return file_ != nullptr; }
   const std::string& name() const { return name_; }  // as given, "-" for standard output
   void write(std::string_view text);
-  // Puts the file in place; stops with one line on failure.
+  // Puts the file in place; stops on failure as Reports says.
   void commit();
   // The folder where a scratch file for this output should be made (the real
   // target's folder, links followed), or "" when the output is standard
-  // output, a device, a pipe or a socket.
+  // output, a device, a pipe or a socket, or its folder takes no new file.
   std::string scratch_folder() const;
 
  private:
