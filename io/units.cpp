@@ -147,6 +147,33 @@ void release(Unit& x) {
   x = Unit{};
 }
 
+// A numbered unit on an open descriptor.
+void bind(Unit& x, int fd, std::string_view name) {
+  x.open = true;
+  x.name = name;
+  x.fd = fd;
+  x.out_fd = fd;
+  x.cap = kFileBuffer;
+  x.out = new char[x.cap];
+  x.in = new char[kReadChunk];
+  x.line_feeds = new std::uint64_t[kReadChunk / 64];
+}
+
+// Replace writes the file the name leads to in place, emptied first: a
+// symbolic link stays a link and its target gets the records, every hard link
+// sees them, the file keeps its mode, owner and group; a device, a named pipe
+// or a socket is written straight through, never truncated or replaced; a
+// file that may not be written is refused, not replaced. In place rather than under a temporary name renamed at the end: the
+// programs write their reports as they go, and everything written before any
+// way out (a stop, a trap, a signal, a crash) must be in the file, which a
+// rename would have to follow on every one of those ways.
+int open_replacing(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return internal::open_through(path.c_str(), st.st_mode);
+  return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
 }  // namespace
 
 bool try_open(int u, std::string_view name, OpenMode mode) {
@@ -156,8 +183,7 @@ bool try_open(int u, std::string_view name, OpenMode mode) {
   int fd = -1;
   switch (mode) {
     case OpenMode::Replace:
-      if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
-      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      fd = open_replacing(path);
       break;
     case OpenMode::Old:
       fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -175,16 +201,14 @@ bool try_open(int u, std::string_view name, OpenMode mode) {
     errno = EISDIR;
     return false;
   }
-  Unit& x = units[u];
-  x.open = true;
-  x.name = path;
-  x.fd = fd;
-  x.out_fd = fd;
-  x.cap = kFileBuffer;
-  x.out = new char[x.cap];
-  x.in = new char[kReadChunk];
-  x.line_feeds = new std::uint64_t[kReadChunk / 64];
+  bind(units[u], fd, path);
   return true;
+}
+
+void open_descriptor(int u, int fd, std::string_view name) {
+  if (u < 1 || u > max_unit) fail(Fault::UnitNotOpen, Statement::Open, "unit " + std::to_string(u));
+  close(u);
+  bind(units[u], fd, name);
 }
 
 void open(int u, std::string_view name, OpenMode mode) {

@@ -30,7 +30,8 @@ inline constexpr int max_unit = 9;
 inline constexpr std::size_t max_record = 65536;
 
 enum class OpenMode {
-  Replace,      // delete an existing file, create it empty
+  Replace,      // empty the file the name leads to (links followed), or create it;
+                // a device, a named pipe or a socket is written straight through
   Old,          // the file must exist
   Unspecified   // open an existing file, or create an empty one
 };
@@ -39,6 +40,10 @@ enum class OpenMode {
 void open(int unit, std::string_view name, OpenMode mode);
 // Open with an error branch: returns false on failure, nothing reported.
 bool try_open(int unit, std::string_view name, OpenMode mode);
+// Bind a numbered unit to a descriptor opened elsewhere (an unnamed scratch
+// file, say), read and written as the descriptor allows; the unit owns it
+// from then on and closes it. name: the file's name in reports.
+void open_descriptor(int unit, int fd, std::string_view name);
 // Close a numbered unit; the file stays. Closing a unit that is not open does nothing.
 void close(int unit);
 bool is_open(int unit);

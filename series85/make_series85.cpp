@@ -4,25 +4,24 @@
 //
 //   make_series85 ELP_FOLDER OUTPUT_FILE
 //
-// The file is written under a temporary name in the output's folder and
-// renamed over OUTPUT_FILE at the end: on any failure (or SIGINT, SIGTERM,
-// SIGHUP) the temporary file is removed and an existing OUTPUT_FILE is left
-// as it was. Failures end with the run-time error report, status 1; wrong
-// arguments with the usage on standard error, status 2.
-#include <signal.h>
-#include <sys/stat.h>
-#include <stdlib.h>
+// The file is written through io::AtomicFile: under a temporary name beside
+// the real OUTPUT_FILE (symbolic links followed) and put in place at the end,
+// with the mode, owner and group of the file it replaces; on any failure (or
+// SIGINT, SIGTERM, SIGHUP) nothing of it is left and an existing OUTPUT_FILE
+// stays as it was. A device or a named pipe is written straight through.
+// Failures end with the run-time error report, status 1; wrong arguments
+// with the usage on standard error, status 2.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "series85/series_builder.h"
+#include "io/atomic_file.h"
 #include "io/format.h"
 #include "io/stop.h"
 #include "io/units.h"
@@ -40,52 +39,6 @@ const char kUsage[] =
     "  files ELP1 .. ELP36 in ELP_FOLDER.\n";
 
 std::string elp_folder, output_path;
-
-// The temporary file, for the signal handler (empty when there is none).
-char temp_path[4096];
-
-void on_signal(int sig) {
-  if (temp_path[0] != '\0') ::unlink(temp_path);
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-// Creates the temporary file beside the output; its name goes to temp_path.
-void create_temp() {
-  std::filesystem::path out(output_path);
-  std::string dir = out.parent_path().string();
-  if (dir.empty()) dir = ".";
-  const std::string name = dir + "/." + out.filename().string() + ".XXXXXX";
-  if (name.size() >= sizeof temp_path)
-    io::fail(io::Fault::CannotOpen, io::Statement::Open, output_path, "path too long");
-  std::memcpy(temp_path, name.c_str(), name.size() + 1);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, on_signal);
-  const int fd = ::mkstemp(temp_path);
-  if (fd < 0) {
-    const int err = errno;
-    temp_path[0] = '\0';
-    io::fail(io::Fault::CannotOpen, io::Statement::Open, output_path,
-             std::string("temporary file in ") + dir + ": " + std::strerror(err));
-  }
-  // mkstemp makes the file private (0600); SERIES85 is a data file like any
-  // other, so it gets the usual permissions under the umask.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
-}
-
-// After a failure: units closed without further reports, temporary file gone.
-void discard_temp() {
-  for (int unit : {kOutUnit, kInUnit}) {
-    try {
-      io::close(unit);
-    } catch (const io::Stop&) {
-    }
-  }
-  if (temp_path[0] != '\0') ::unlink(temp_path);
-  temp_path[0] = '\0';
-}
 
 void report(const sb::ElpTerms& terms, std::int32_t merged, const sb::BlockCounts& counts) {
   struct Kind {
@@ -122,6 +75,50 @@ void report(const sb::ElpTerms& terms, std::int32_t merged, const sb::BlockCount
   row("kept, level 3 ", counts.kept[2]);
 }
 
+// A second descriptor of the scratch file, for a unit to own.
+int dup_of(int fd) {
+  const int d = ::dup(fd);
+  if (d < 0) io::fail(io::Fault::CannotOpen, io::Statement::Open, output_path, std::strerror(errno));
+  return d;
+}
+
+void to_start(int fd) {
+  if (::lseek(fd, 0, SEEK_SET) != 0)
+    io::fail(io::Fault::WriteFailed, io::Statement::Write, output_path, std::strerror(errno));
+}
+
+// Writes the series to OUTPUT_FILE and counts what the loader keeps of it.
+// The series goes first to an unnamed scratch file beside the output, read
+// back there as the lunar loader reads it (the output itself may be a pipe),
+// then copied to the output.
+void write_output(const sb::Series& series, sb::BlockCounts& counts) {
+  io::AtomicFile out;
+  out.open(output_path, "SERIES85", io::AtomicFile::Reports::RunTimeError);
+  const int scratch = io::open_scratch_file(out.scratch_folder());
+  if (scratch < 0)
+    io::fail(io::Fault::CannotOpen, io::Statement::Open, output_path,
+             std::string("scratch file: ") + std::strerror(errno));
+  const struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{scratch};
+  io::open_descriptor(kOutUnit, dup_of(scratch), output_path);
+  sb::write_series(kOutUnit, series);
+  io::close(kOutUnit);
+  to_start(scratch);
+  io::open_descriptor(kInUnit, dup_of(scratch), output_path);
+  sb::count_kept(kInUnit, counts);
+  io::close(kInUnit);
+  to_start(scratch);
+  char buf[1 << 16];
+  for (ssize_t n; (n = ::read(scratch, buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) io::fail(io::Fault::WriteFailed, io::Statement::Write, output_path, std::strerror(errno));
+    out.write(std::string_view(buf, static_cast<std::size_t>(n)));
+  }
+  out.commit();
+}
+
 void make_series85() {
   sb::ElpTerms terms;
   sb::read_elp_folder(kInUnit, elp_folder, terms);
@@ -130,20 +127,7 @@ void make_series85() {
   sb::build_series(terms, series, merged);
 
   sb::BlockCounts counts;
-  create_temp();
-  try {
-    io::open(kOutUnit, temp_path, io::OpenMode::Replace);
-    sb::write_series(kOutUnit, series);
-    io::close(kOutUnit);
-    sb::count_kept(kInUnit, temp_path, counts);
-    if (std::rename(temp_path, output_path.c_str()) != 0)
-      io::fail(io::Fault::CannotOpen, io::Statement::Open, output_path,
-               std::string("renaming ") + temp_path + ": " + std::strerror(errno));
-    temp_path[0] = '\0';
-  } catch (...) {
-    discard_temp();
-    throw;
-  }
+  write_output(series, counts);
   report(terms, merged, counts);
   io::stop("written: " + output_path);
 }
@@ -161,5 +145,6 @@ int main(int argc, char** argv) {
   }
   elp_folder = argv[1];
   output_path = argv[2];
+  io::remove_partial_files_on_signals();
   return io::run_program(make_series85);
 }

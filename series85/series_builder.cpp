@@ -326,10 +326,15 @@ void write_series(int unit, const Series& series) {
 }
 
 void count_kept(int unit, const std::string& path, BlockCounts& counts) {
+  io::open(unit, path, io::OpenMode::Old);
+  count_kept(unit, counts);
+  io::close(unit);
+}
+
+void count_kept(int unit, BlockCounts& counts) {
   static const io::Format header_fmt(layout::kCountFormat);
   static const io::Format main_fmt(layout::kMainFormat);
   static const io::Format pert_fmt(layout::kPertFormat);
-  io::open(unit, path, io::OpenMode::Old);
   std::int32_t n = 0, seq = 0, mult[13] = {};
   double phase = 0.0, amp = 0.0;
   const io::FmtVar header_vars[] = {io::fvar(n)};
@@ -361,7 +366,6 @@ void count_kept(int unit, const std::string& path, BlockCounts& counts) {
       }
     }
   }
-  io::close(unit);
 }
 
 }  // namespace series85

@@ -128,5 +128,7 @@ struct BlockCounts {
 // 2 and 3 (a block is cut after its first term below the threshold, which is
 // kept). Stops like read_elp_file on a missing file or an unreadable record.
 void count_kept(int unit, const std::string& path, BlockCounts& counts);
+// The same from a unit already open, from where it stands; the unit stays open.
+void count_kept(int unit, BlockCounts& counts);
 
 }  // namespace series85

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/atomic_file.h"
 #include "io/format.h"
 #include "io/list.h"
 #include "io/stop.h"
@@ -71,6 +72,17 @@ void body() {
   }
   if (m == "wait") {  // blocks on the console until a signal arrives
     write_records();
+    io::write_list(io::console, "ready");
+    double x;
+    io::read_list_of(io::console, x);
+    io::stop("not reached");
+  }
+  if (m == "atomic-wait") {  // as "wait", with kept.txt being rewritten by an AtomicFile
+    io::remove_partial_files_on_signals();
+    write_records();
+    io::AtomicFile kept;
+    kept.open("kept.txt", "probe");
+    kept.write("partial\n");
     io::write_list(io::console, "ready");
     double x;
     io::read_list_of(io::console, x);

@@ -1,8 +1,8 @@
 // What the tests share: temporary folders, whole-file reads and writes, record
 // splitting and joining, a console bound to files, the one way a built program
 // is run as a process (on pipes or on a pseudo-terminal), the real SERIES85
-// placed in a folder, and a tolerance comparison that names routine, case,
-// wanted and got.
+// placed in a folder, a receiver of what a named pipe or a socket is sent,
+// and a tolerance comparison that names routine, case, wanted and got.
 #pragma once
 
 #include <fcntl.h>
@@ -11,10 +11,12 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -223,6 +226,48 @@ class UnitsTest : public ::testing::Test {
   void SetUp() override { io::reset_units(); }
   void TearDown() override { io::reset_units(); }
   TempDir dir;
+};
+
+// Collects what arrives on a descriptor (a named pipe's reading end, or a
+// listening socket whose first connection it takes) in a thread, until the
+// writer closes. Open a pipe's end with O_NONBLOCK before the writer starts:
+// the writer's open then goes through, and a writer that never comes makes
+// a failure (nothing arrives for 30 s), not a hung test.
+class Receiver {
+ public:
+  Receiver(int fd, bool listening) : thread_([this, fd, listening] { run(fd, listening); }) {}
+  ~Receiver() {
+    if (thread_.joinable()) thread_.join();
+  }
+  Receiver(const Receiver&) = delete;
+  Receiver& operator=(const Receiver&) = delete;
+  // Everything received, once the writer has closed.
+  std::string take() {
+    thread_.join();
+    return got_;
+  }
+
+ private:
+  static bool ready(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 30000) > 0;
+  }
+  void run(int fd, bool listening) {
+    int from = fd;
+    if (listening) {
+      from = ready(fd) ? ::accept(fd, nullptr, nullptr) : -1;
+      if (from < 0) return;
+    }
+    char buf[4096];
+    while (ready(from)) {
+      const ssize_t n = ::read(from, buf, sizeof buf);
+      if (n > 0) got_.append(buf, static_cast<std::size_t>(n));
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
+    }
+    if (from != fd) ::close(from);
+  }
+  std::string got_;
+  std::thread thread_;
 };
 
 // ---- processes ------------------------------------------------------------------

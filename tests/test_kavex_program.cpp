@@ -1,12 +1,17 @@
 // kavex as a user runs it: the built program in a folder of its own, with
 // SERIES85 and (or without) input.txt, standard input fed to it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,6 +202,107 @@ TEST_F(KavexProgram, DialogueThroughARealTerminal) {
                                   " WRONG SELECTION - MUST BE 1, 2 or 3\r\n",
         "\r\n3\r\nTERMINATED BY USER\r\n"})
     EXPECT_NE(screen.find(line), std::string::npos) << "missing: " << line << "\nscreen:\n" << screen;
+}
+
+// otvet.txt where the user pointed it: a link's target, every name of a
+// hard-linked file, a pipe's reader or a device get the report a plain file
+// gets (the echo of the keyboard dialogue, then EXIT), and otvet.txt stays
+// what it was: a link, a pipe, a file of its mode.
+struct ReportTarget {
+  const char* title;
+  // Lays out otvet.txt in the folder; returns where the report must land.
+  std::function<std::string(const std::string& dir)> make;
+  std::function<void(const std::string& dir)> after;
+};
+
+namespace fs = std::filesystem;
+
+bool is_link(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+const std::string kOldReport = " an older report, longer than the new one, cut at the new one's end\r\n" + std::string(2000, '-');
+
+const ReportTarget kReportTargets[] = {
+    {"AbsoluteLinkToAnExistingFile",
+     [](const std::string& d) {
+       fs::create_directory(d + "/keep");
+       write_file(d + "/keep/report.txt", kOldReport);
+       fs::create_symlink(d + "/keep/report.txt", d + "/otvet.txt");
+       return d + "/keep/report.txt";
+     },
+     [](const std::string& d) { EXPECT_EQ(fs::read_symlink(d + "/otvet.txt"), d + "/keep/report.txt"); }},
+    {"RelativeLinkToAFileNotYetThere",
+     [](const std::string& d) {
+       fs::create_directory(d + "/keep");
+       fs::create_symlink("keep/report.txt", d + "/otvet.txt");
+       return d + "/keep/report.txt";
+     },
+     [](const std::string& d) { EXPECT_TRUE(is_link(d + "/otvet.txt")); }},
+    {"HardLinkedFile",
+     [](const std::string& d) {
+       write_file(d + "/otvet.txt", kOldReport);
+       fs::create_hard_link(d + "/otvet.txt", d + "/other-name.txt");
+       return d + "/other-name.txt";
+     },
+     [](const std::string& d) { EXPECT_EQ(read_file(d + "/otvet.txt"), kavex_dialogue::kReportEcho); }},
+    {"FileOfMode0640",
+     [](const std::string& d) {
+       write_file(d + "/otvet.txt", kOldReport);
+       ::chmod((d + "/otvet.txt").c_str(), 0640);
+       return d + "/otvet.txt";
+     },
+     [](const std::string& d) {
+       struct stat st {};
+       ASSERT_EQ(::stat((d + "/otvet.txt").c_str(), &st), 0);
+       EXPECT_EQ(st.st_mode & 07777, 0640u);
+     }},
+    {"LinkToDevNull",
+     [](const std::string& d) {
+       fs::create_symlink("/dev/null", d + "/otvet.txt");
+       return std::string();
+     },
+     [](const std::string& d) {
+       EXPECT_EQ(fs::read_symlink(d + "/otvet.txt"), "/dev/null");
+       struct stat st {};
+       ASSERT_EQ(::stat("/dev/null", &st), 0);
+       EXPECT_TRUE(S_ISCHR(st.st_mode));
+     }},
+};
+
+void PrintTo(const ReportTarget& c, std::ostream* os) { *os << c.title; }
+
+class KavexReportTarget : public KavexProgram, public ::testing::WithParamInterface<ReportTarget> {};
+
+TEST_P(KavexReportTarget, ReportLandsWhereOtvetTxtLeads) {
+  const ReportTarget& c = GetParam();
+  const std::string lands_in = c.make(dir_);
+  const auto r = run(std::string(kavex_dialogue::kAnswers) + "3\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  if (!lands_in.empty()) {
+    EXPECT_EQ(read_file(lands_in), kavex_dialogue::kReportEcho);
+  }
+  c.after(dir_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, KavexReportTarget, ::testing::ValuesIn(kReportTargets),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(KavexProgram, ReportGoesToTheReaderOfANamedPipe) {
+  const std::string fifo = dir_ + "/otvet.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int rd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(rd, 0);
+  testsupport::Receiver reader(rd, false);
+  const auto r = run(std::string(kavex_dialogue::kAnswers) + "3\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(reader.take(), kavex_dialogue::kReportEcho);
+  ::close(rd);
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

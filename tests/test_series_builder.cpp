@@ -1,7 +1,8 @@
 // SERIES85 built from the ELP 2000-82B files: the built file against the
 // reference's size and SHA-256, the real files' counts against the data README, small fixture
 // ELP files that show each building rule, and make_series85 run as a process
-// on bad input.
+// on bad input and on outputs that are links and pipes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -446,6 +447,50 @@ TEST_F(Builder, UnwritableOutputStopsAndLeavesNothing) {
     EXPECT_NE(r.err.find("OPEN(" + output_ + ")"), std::string::npos) << r.err;
     EXPECT_TRUE(listing(out_dir_).empty());
   }
+}
+
+// The output where its name leads: through a link to a file of mode 0640
+// (the link stays, the file keeps its mode, nothing is left beside it), and
+// into a named pipe, whose reader gets what a plain file gets, with the
+// counts on the console as for a file.
+TEST_F(Builder, OutputThroughALinkAndIntoANamedPipe) {
+  write_elp_files(elp_, {{1, {main_line({0, 0, 1, 0}, 5.0), main_line({0, 0, 2, 0}, 0.5)}}});
+  const RunResult plain = run_builder({elp_, output_}, box_.dir());
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::string bytes = read_file(output_);
+  ASSERT_EQ(file_records(bytes).size(), 12u + 2u);
+  auto counts = [](const std::string& console) {  // the console without its last line, which names the output
+    std::vector<std::string> lines = testsupport::console_lines(console);
+    if (!lines.empty()) lines.pop_back();
+    return lines;
+  };
+
+  const std::string real_dir = box_.dir() + "/real", real = real_dir + "/data85", link = out_dir_ + "/link";
+  fs::create_directories(real_dir);
+  write_file(real, "old contents\r\n");
+  ::chmod(real.c_str(), 0640);
+  fs::create_symlink(real, link);
+  const RunResult linked = run_builder({elp_, link}, box_.dir());
+  EXPECT_EQ(linked.status, 0) << linked.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(read_file(real), bytes);
+  struct stat st {};
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(listing(real_dir), std::vector<std::string>{"data85"});
+  EXPECT_EQ(counts(linked.out), counts(plain.out));
+
+  const std::string pipe = out_dir_ + "/pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int rd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(rd, 0);
+  testsupport::Receiver reader(rd, false);
+  const RunResult piped = run_builder({elp_, pipe}, box_.dir());
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(reader.take(), bytes);
+  ::close(rd);
+  EXPECT_EQ(counts(piped.out), counts(plain.out));
+  EXPECT_EQ(listing(out_dir_), (std::vector<std::string>{"SERIES85", "link", "pipe"}));
 }
 
 }  // namespace

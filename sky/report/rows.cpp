@@ -1,8 +1,6 @@
 #include "sky/report/rows.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,19 +50,13 @@ struct SpoolHeader {
 
 void DateSpool::open(const io::AtomicFile& for_output, const char* what) {
   const std::string& output = for_output.name();
-  const std::string dir = for_output.scratch_folder();
-  if (dir.empty()) {
-    where_ = output == "-" ? fmt::format("the {} for standard output (kept in the temporary folder until ranked)", what)
-                           : fmt::format("the {} for {} (kept in the temporary folder until ranked)", what, output);
-    file_.reset(std::tmpfile());
-    if (!file_) io::fail_line(fmt::format("cannot write {}: {}", where_, std::strerror(errno)));
-    return;
-  }
-  where_ = fmt::format("the {} file {}", what, output);
-  std::string temp = dir + "/.kav_sky-rows-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) io::fail_line(fmt::format("cannot write {}: {} (in folder {})", where_, std::strerror(errno), dir));
-  ::unlink(temp.c_str());  // the file lives while it is open, and no longer
+  const std::string folder = for_output.scratch_folder();
+  where_ = output == "-" ? fmt::format("the {} for standard output (kept in the temporary folder until ranked)", what)
+                         : fmt::format("the {} file {}", what, output);
+  const int fd = io::open_scratch_file(folder);
+  if (fd < 0)
+    io::fail_line(fmt::format("cannot write {}: {}{}", where_, std::strerror(errno),
+                              folder.empty() ? std::string() : " (in folder " + folder + ")"));
   file_.reset(::fdopen(fd, "w+"));
   if (!file_) {
     ::close(fd);
