@@ -7,8 +7,3 @@ add_dependencies(test_hardening kavex kav_scan)
 # The cases are written with designated initializers that leave the rest to
 # the members' defaults.
 target_compile_options(test_hardening PRIVATE -Wno-missing-field-initializers)
-# kav_sky against bad input: status, message and no file changed.
-if(TARGET kav_sky)
-  kav_test(test_hardening_kav_sky SOURCES test_hardening_kav_sky.cpp LIBS kav_io)
-  add_dependencies(test_hardening_kav_sky kav_sky)
-endif()

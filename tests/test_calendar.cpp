@@ -11,6 +11,7 @@
 #include "io/stop.h"
 
 namespace {
+namespace test_calendar {
 
 struct Date {
   std::int32_t year, month, day;
@@ -194,4 +195,5 @@ TEST(CalendarToJd, DatesThatDoNotExistStopWithOneLine) {
   EXPECT_TRUE(calendar::is_calendar_date(1900, 2, 29));
 }
 
+}  // namespace test_calendar
 }  // namespace

@@ -25,6 +25,7 @@
 #include "support.h"
 
 namespace {
+namespace test_candidates {
 
 using sky::Candidate;
 using sky::DateFit;
@@ -325,4 +326,5 @@ TEST(Candidates, CsvAndJson) {
   EXPECT_TRUE(json_of(sky::candidates_json(one.finish(), {""}))[0]["classic"].is_null());
 }
 
+}  // namespace test_candidates
 }  // namespace

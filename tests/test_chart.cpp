@@ -11,6 +11,7 @@
 #include "support.h"
 
 namespace {
+namespace test_chart {
 
 // rsvg-convert on the PATH, or "".
 std::string rsvg_convert() {
@@ -108,4 +109,5 @@ TEST(Chart, RsvgConvertRendersIt) {
   EXPECT_GT(png.size(), 8 * blank.size()) << png.size() << " against " << blank.size();
 }
 
+}  // namespace test_chart
 }  // namespace

@@ -16,6 +16,7 @@
 #include "zodiac/day_filter.h"
 
 namespace {
+namespace test_classic_filter {
 
 // The span in four parts that overlap by the longest span of the table, so
 // that every stretch of days the table covers lies wholly in one part; the
@@ -81,4 +82,5 @@ TEST(ClassicTables, TheMoonsHoldForTheLunarSeriesTheyWereMeasuredWithOnly) {
   EXPECT_TRUE(classic::lunar_tables_apply());
 }
 
+}  // namespace test_classic_filter
 }  // namespace

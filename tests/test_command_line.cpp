@@ -32,6 +32,7 @@ using testsupport::read_file;
 using testsupport::write_file;
 
 namespace {
+namespace test_command_line {
 
 using testsupport::kKavex;
 using testsupport::kScan;
@@ -288,4 +289,5 @@ TEST(FailureStop, OnlyFailuresChangeTheStatus) {
   EXPECT_EQ(status_of([] { io::fail(io::Fault::EndOfFile, io::Statement::Read, "console"); }), 1);
 }
 
+}  // namespace test_command_line
 }  // namespace

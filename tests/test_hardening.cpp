@@ -30,6 +30,7 @@ using testsupport::read_file;
 using testsupport::write_file;
 
 namespace {
+namespace test_hardening {
 
 constexpr int kTimeoutMs = 30000;
 // RLIMIT_FSIZE of the file-size cases: below one buffer of records, so that
@@ -996,4 +997,5 @@ INSTANTIATE_TEST_SUITE_P(
                       DiskCase{"Scan", testsupport::kScan, "scan.txt", "2451545\n2452545\n1\n1\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace test_hardening
 }  // namespace

@@ -11,6 +11,7 @@
 #include "io/stop.h"
 
 namespace {
+namespace test_hardening_io {
 
 struct LongNumber {
   const char* name;
@@ -69,4 +70,5 @@ TEST(ErrorReport, ALongDetailIsCut) {
   EXPECT_EQ(report.substr(report.size() - 6), "xx...\n");
 }
 
+}  // namespace test_hardening_io
 }  // namespace

@@ -18,6 +18,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+namespace test_hardening_kav_sky {
 
 constexpr const char* kGood =
     "# lower\n11 4 6 7 6 10 11\n# upper\n0 5 7 8 7 11 0\n# best\n11.1 4.1 6.2 7.9 6.4 10.6 11.5\n";
@@ -151,4 +152,5 @@ TEST_P(KavSkyHardening, RefusedWithNoFileChanged) {
 INSTANTIATE_TEST_SUITE_P(Cases, KavSkyHardening, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace test_hardening_kav_sky
 }  // namespace

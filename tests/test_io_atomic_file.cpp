@@ -24,6 +24,7 @@
 #include "support.h"
 
 namespace {
+namespace test_io_atomic_file {
 
 namespace fs = std::filesystem;
 using testsupport::read_file;
@@ -478,4 +479,5 @@ TEST(AtomicFile, SignalRemovesTheTemporaryFileAndKeepsTheOldOne) {
   }
 }
 
+}  // namespace test_io_atomic_file
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support.h"
 
 namespace {
+namespace test_io_format {
 
 using testsupport::blanks;
 using testsupport::crlf_records;
@@ -867,4 +868,5 @@ TEST_F(FormatUnits, MenuAnswerFromTheConsole) {
   EXPECT_EQ(got, "1  ");
 }
 
+}  // namespace test_io_format
 }  // namespace

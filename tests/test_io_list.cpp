@@ -18,6 +18,7 @@
 #include "support.h"
 
 namespace {
+namespace test_io_list {
 
 using testsupport::blanks;
 using testsupport::crlf_records;
@@ -309,9 +310,6 @@ TEST_F(ListRead, ConsoleInputAndItsEnd) {
   EXPECT_NE(s.text.find(": READ(console)\n- "), std::string::npos) << s.text;
 }
 
-}  // namespace
-
-namespace {
 
 // Which report a bad value calls for: a word is "not a number" (F2002), a
 // number beyond a double is "number out of range" (F2003), in list-directed
@@ -349,4 +347,5 @@ TEST_F(ListRead, BadAndOutOfRangeNumbersHaveTheirOwnReports) {
   }
 }
 
+}  // namespace test_io_list
 }  // namespace

@@ -16,6 +16,7 @@
 #include "io/number_text.h"
 
 namespace {
+namespace test_io_number_text {
 
 std::string F(double x, int w, int d) {
   char buf[80];
@@ -496,4 +497,5 @@ TEST(ParseInt, Table) {
   }
 }
 
+}  // namespace test_io_number_text
 }  // namespace

@@ -18,6 +18,7 @@
 #endif
 
 namespace {
+namespace test_io_stops {
 
 using testsupport::crlf_records;
 using testsupport::read_file;
@@ -209,4 +210,5 @@ TEST_F(IoStops, TerminationSignalKeepsTheRecords) {
   EXPECT_EQ(out_txt(), records(50000));
 }
 
+}  // namespace test_io_stops
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support.h"
 
 namespace {
+namespace test_io_units {
 
 using testsupport::crlf_records;
 using testsupport::read_file;
@@ -337,4 +338,5 @@ TEST_F(IoUnits, ConsoleReadShowsThePromptFirstAndSkipsCr) {
   ::close(out);
 }
 
+}  // namespace test_io_units
 }  // namespace

@@ -11,6 +11,7 @@
 #include "sky_support.h"
 
 namespace {
+namespace test_kav_sky_frame {
 
 using KavSkyFrame = testsupport::SkyFilesTest;
 
@@ -59,4 +60,5 @@ TEST_F(KavSkyFrame, ShiftRateBoundHolds) {
   }
 }
 
+}  // namespace test_kav_sky_frame
 }  // namespace

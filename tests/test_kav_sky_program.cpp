@@ -17,6 +17,7 @@
 #include "sky/report/progress.h"
 
 namespace {
+namespace test_kav_sky_program {
 
 using kavskytest::kav_sky;
 using testsupport::TempDir;
@@ -566,4 +567,5 @@ TEST(KavSkyProgram, APlaceOnTheEarthMovesTheMoon) {
   EXPECT_EQ(centre.out.find("\n1200-05-03 "), std::string::npos) << centre.out;
 }
 
+}  // namespace test_kav_sky_program
 }  // namespace

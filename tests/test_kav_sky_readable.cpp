@@ -16,6 +16,7 @@
 #include "sky/cli/options.h"
 
 namespace {
+namespace test_kav_sky_readable {
 
 using kavskytest::csv_rows;
 using kavskytest::kav_sky;
@@ -451,4 +452,5 @@ TEST(KavSkyReadable, NewOptionsWithoutEffectAndMisused) {
   }
 }
 
+}  // namespace test_kav_sky_readable
 }  // namespace

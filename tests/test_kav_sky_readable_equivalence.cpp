@@ -9,6 +9,7 @@
 #include "kav_sky_readable_support.h"
 
 namespace {
+namespace test_kav_sky_readable_equivalence {
 
 using readabletest::quoted;
 using testsupport::TempDir;
@@ -107,4 +108,5 @@ TEST(KavSkyReadableEquivalence, FilteredSearchIsEveryDate) {
   std::printf("dates listed: %ld\n", listed);
 }
 
+}  // namespace test_kav_sky_readable_equivalence
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support.h"
 
 namespace {
+namespace test_kav_sky_readable_errors {
 
 // A good horoscope, one line per body; a case replaces, removes or adds lines.
 const std::vector<std::string> kGood = {
@@ -118,4 +119,5 @@ TEST_P(KavSkyReadableErrors, OneLineAndNoFileTouched) {
 INSTANTIATE_TEST_SUITE_P(Cases, KavSkyReadableErrors, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace test_kav_sky_readable_errors
 }  // namespace

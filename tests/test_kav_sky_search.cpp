@@ -10,6 +10,7 @@
 #include "kav_sky_support.h"
 
 namespace {
+namespace test_kav_sky_search {
 
 using kavskytest::csv_rows;
 using kavskytest::kav_sky;
@@ -333,4 +334,5 @@ TEST(KavSkySearch, FilteredSearchWritesWhatTheStraightforwardLoopWrites) {
   std::printf("dates listed: %ld, by one theory only: %ld\n", listed, one_theory);
 }
 
+}  // namespace test_kav_sky_search
 }  // namespace

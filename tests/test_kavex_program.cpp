@@ -24,6 +24,7 @@ using testsupport::read_file;
 using testsupport::write_file;
 
 namespace {
+namespace test_kavex_program {
 
 using testsupport::kKavex;
 
@@ -305,4 +306,5 @@ TEST_F(KavexProgram, ReportGoesToTheReaderOfANamedPipe) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+}  // namespace test_kavex_program
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support.h"
 
 namespace {
+namespace test_lune_eval {
 
 using ephemeris::lunar_series;
 using ephemeris::moon_longitude;
@@ -157,4 +158,5 @@ TEST(LuneEvaluation, RotationIsTheIdentityAtJ2000AndKeepsUnitLength) {
   }
 }
 
+}  // namespace test_lune_eval
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support.h"
 
 namespace {
+namespace test_lune_loader {
 
 using dialogue::load_lunar_series;
 using ephemeris::lunar_series;
@@ -577,4 +578,5 @@ TEST_F(LuneLoader, ReadsTheFileAtAPathSilentlyAndNamesItInFaults) {
   EXPECT_EQ(console_text(), "");
 }
 
+}  // namespace test_lune_loader
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support.h"
 
 namespace {
+namespace test_lune_real {
 
 using ephemeris::lunar_series;
 using testsupport::expect_near;
@@ -131,4 +132,5 @@ TEST_F(LuneRealFile, AgreesWithErfaMoon98From1900To2100) {
   EXPECT_LT(max_lat, 30.0);
 }
 
+}  // namespace test_lune_real
 }  // namespace

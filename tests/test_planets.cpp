@@ -16,6 +16,7 @@
 #include "support.h"
 
 namespace {
+namespace test_planets {
 
 using ephemeris::planet_position;
 using planets_test::position;
@@ -321,4 +322,5 @@ TEST(Planets, KeplerSolvedOverTheSearchSpan) {
   EXPECT_GT(calls, 150000);
 }
 
+}  // namespace test_planets
 }  // namespace

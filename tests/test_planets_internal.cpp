@@ -17,6 +17,7 @@
 #include "support.h"
 
 namespace {
+namespace test_planets_internal {
 
 using planets_test::ReferenceRow;
 using planets_test::Result;
@@ -160,4 +161,5 @@ TEST(QuickSincos, AgreesWithTheLibraryToWithin1e11) {
   }
 }
 
+}  // namespace test_planets_internal
 }  // namespace

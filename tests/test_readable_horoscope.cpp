@@ -21,6 +21,7 @@
 #include "zodiac/check.h"
 
 namespace {
+namespace test_readable_horoscope {
 
 using sky::ReadableHoroscope;
 using sky::StretchKind;
@@ -379,4 +380,5 @@ TEST(ReadableHoroscope, StretchesOfDateAndPoints) {
   EXPECT_EQ(mars.lower_rad, mars.upper_rad);
 }
 
+}  // namespace test_readable_horoscope
 }  // namespace

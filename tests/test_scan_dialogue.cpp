@@ -12,6 +12,7 @@
 #include "scan_expected.h"
 
 namespace {
+namespace test_scan_dialogue {
 
 using namespace scantest;
 using testsupport::console_lines;
@@ -151,4 +152,5 @@ TEST_F(ScanProgram, RunOnARealTerminal) {
   expect_lines(lines, expected, "terminal");
 }
 
+}  // namespace test_scan_dialogue
 }  // namespace

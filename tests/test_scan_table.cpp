@@ -9,6 +9,7 @@
 #include "scan_expected.h"
 
 namespace {
+namespace test_scan_table {
 
 using namespace scantest;
 using testsupport::console_lines;
@@ -145,4 +146,5 @@ TEST_F(ScanProgram, CompleteDialogueWithChangeOfLimits) {
   expect_lines(table(), table_for({2451546.0}), "scan.txt");
 }
 
+}  // namespace test_scan_table
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support.h"
 
 namespace {
+namespace test_search_days {
 
 struct Case {
   double day;
@@ -75,4 +76,5 @@ TEST(DayLoop, ReportsTheDayAnIndependentHoroscopeWasMadeFrom) {
   }
 }
 
+}  // namespace test_search_days
 }  // namespace

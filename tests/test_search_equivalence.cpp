@@ -21,6 +21,7 @@
 #include "zodiac/slots.h"
 
 namespace {
+namespace test_search_equivalence {
 
 using search::Horoscope;
 
@@ -286,4 +287,5 @@ TEST_F(Equivalence, PlanetsAtTheirStations) {
   }
 }
 
+}  // namespace test_search_equivalence
 }  // namespace

@@ -15,6 +15,7 @@ using search::Horoscope;
 using testsupport::Sandbox;
 
 namespace {
+namespace test_search_input {
 
 using Seven = std::array<double, 7>;
 
@@ -121,4 +122,5 @@ TEST(HoroscopeFile, IncompleteFileStartsWithoutEcho) {
   EXPECT_EQ(h.lower, (Seven{0, 0, 0, 0, 0, 0, 0}));
 }
 
+}  // namespace test_search_input
 }  // namespace

@@ -17,6 +17,7 @@ using testsupport::Sandbox;
 using testsupport::stop_of;
 
 namespace {
+namespace test_search_report {
 
 const std::string kDashes(40, '-');
 
@@ -231,4 +232,5 @@ TEST(Progress, LineAndClosing) {
   EXPECT_FALSE(io::is_open(3));
 }
 
+}  // namespace test_search_report
 }  // namespace

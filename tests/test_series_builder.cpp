@@ -21,6 +21,7 @@
 #include "support.h"
 
 namespace {
+namespace test_series_builder {
 
 namespace fs = std::filesystem;
 namespace sb = series85;
@@ -493,4 +494,5 @@ TEST_F(Builder, OutputThroughALinkAndIntoANamedPipe) {
   EXPECT_EQ(listing(out_dir_), (std::vector<std::string>{"SERIES85", "link", "pipe"}));
 }
 
+}  // namespace test_series_builder
 }  // namespace

@@ -19,6 +19,7 @@
 #include "zodiac/check.h"
 
 namespace {
+namespace test_sky_any_time {
 
 using kav::kBodies;
 using testsupport::expect_near;
@@ -228,4 +229,5 @@ TEST_F(SkyAnyTime, AgreesWithEveryMinuteOnRandomHoroscopes) {
   EXPECT_GT(found, 5);
 }
 
+}  // namespace test_sky_any_time
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support.h"
 
 namespace {
+namespace test_sky_ephemeris {
 
 using kav::kJ2000;
 using testsupport::expect_near;
@@ -323,4 +324,5 @@ TEST_F(SkyOpen, MoshierOnPurpose) {
     EXPECT_NEAR(half_turn(m.lon_deg[b] - f.lon_deg[b]), 0.0, 0.03) << kav::kBodyName[b];
 }
 
+}  // namespace test_sky_ephemeris
 }  // namespace

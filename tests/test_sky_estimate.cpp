@@ -16,6 +16,7 @@
 #include "support.h"
 
 namespace {
+namespace test_sky_estimate {
 
 using SkyEstimate = testsupport::SkyFilesTest;
 
@@ -113,4 +114,5 @@ TEST_F(SkyEstimate, InterpolatedDeltaTStaysWithinFiveSecondsOfTheModel) {
   EXPECT_EQ(clock.tt_of_ut(1000000.25), 1000000.25 + 4000 / 86400.0);
 }
 
+}  // namespace test_sky_estimate
 }  // namespace

@@ -16,6 +16,7 @@
 #include "generate/sky/sky_motion_measure.h"
 
 namespace {
+namespace test_sky_motion {
 
 using kav::kBodies;
 
@@ -134,4 +135,5 @@ TEST_F(SkyMotion, WholeDayBoundsAndRatesHoldHourByHour) {
   }
 }
 
+}  // namespace test_sky_motion
 }  // namespace

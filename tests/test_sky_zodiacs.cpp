@@ -16,6 +16,7 @@
 #include "support.h"
 
 namespace {
+namespace test_sky_zodiacs {
 
 using sky::Zodiac;
 using sky::ZodiacKind;
@@ -272,4 +273,5 @@ TEST_F(SkyZodiacs, ShiftRateBound) {
             1e-7);
 }
 
+}  // namespace test_sky_zodiacs
 }  // namespace

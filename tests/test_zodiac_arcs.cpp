@@ -12,6 +12,7 @@
 #include "zodiac/dist.h"
 
 namespace {
+namespace test_zodiac_arcs {
 
 
 struct ArcCase {
@@ -156,4 +157,5 @@ TEST(ArcDistance, EitherOrder) {
   }
 }
 
+}  // namespace test_zodiac_arcs
 }  // namespace

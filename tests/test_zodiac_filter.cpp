@@ -15,6 +15,7 @@
 #include "zodiac/verdict.h"
 
 namespace {
+namespace test_zodiac_filter {
 
 using zodiac::kBoundSpanDays;
 using zodiac::kBoundSpans;
@@ -257,4 +258,5 @@ TEST(Verdict, OrderOfTheBodiesAgainstTheBestPoints) {
   EXPECT_EQ(different.ird + different.irdD, 11);
 }
 
+}  // namespace test_zodiac_filter
 }  // namespace

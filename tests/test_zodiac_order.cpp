@@ -15,6 +15,7 @@
 #include "zodiac/sravn.h"
 
 namespace {
+namespace test_zodiac_order {
 
 using zodiac::SlotDoubles;
 using zodiac::SlotInts;
@@ -166,4 +167,5 @@ TEST(CompareOrders, OnlySlotsAfterTheReferenceTakePart) {
   EXPECT_EQ(result, 1);
 }
 
+}  // namespace test_zodiac_order
 }  // namespace

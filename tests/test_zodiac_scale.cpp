@@ -15,6 +15,7 @@
 #include "zodiac/csn.h"
 
 namespace {
+namespace test_zodiac_scale {
 
 using kav::kPiSingle;  // 3.1415927f widened
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -180,4 +181,5 @@ TEST(ScaleRoundTrip, CsOfLongitudeUndoesLongitudeOfCs) {
   EXPECT_LE(worst_back, 1e-14);
 }
 
+}  // namespace test_zodiac_scale
 }  // namespace
