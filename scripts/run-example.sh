@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh build
-cmake -S . -B build-example -DCMAKE_BUILD_TYPE=Release -DKAV_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B build-example $(bash scripts/cmake-generator.sh build-example) -DCMAKE_BUILD_TYPE=Release -DKAV_BUILD_TESTS=OFF >/dev/null
 cmake --build build-example -j2 --target kavex kav_scan kav_sky series85
 if [ -d build-example/python ]; then  # the module is built when pybind11 is there
   cmake --build build-example -j2 --target kavsky_package

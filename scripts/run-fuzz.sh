@@ -14,7 +14,7 @@ case "$seconds" in
   ''|*[!0-9]*) echo "usage: $0 [SECONDS_PER_TARGET]" >&2; exit 2 ;;
 esac
 bash scripts/setup-debian.sh fuzz
-CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CXX=clang++ cmake -S . -B build-fuzz $(bash scripts/cmake-generator.sh build-fuzz) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKAV_BUILD_FUZZ=ON -DKAV_BUILD_TESTS=OFF -DKAV_BUILD_PYTHON=OFF >/dev/null
 cmake --build build-fuzz -j2 --target fuzz
 

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh sanitize
 args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAV_BUILD_TESTS=ON -DKAV_SANITIZE=ON)
 if [ -n "${SERIES85:-}" ]; then args+=(-DKAV_SERIES85="$(realpath "$SERIES85")"); fi
-CXX=g++ cmake -S . -B build-sanitize "${args[@]}" >/dev/null
+CXX=g++ cmake -S . -B build-sanitize $(bash scripts/cmake-generator.sh build-sanitize) "${args[@]}" >/dev/null
 cmake --build build-sanitize -j2
 
 # The programs install their own signal handlers (io/stop.cpp): SIGFPE turns

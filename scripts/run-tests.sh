@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh tests
 args=(-DCMAKE_BUILD_TYPE=Release -DKAV_BUILD_TESTS=ON)
 if [ -n "${SERIES85:-}" ]; then args+=(-DKAV_SERIES85="$(realpath "$SERIES85")"); fi
-cmake -S . -B build "${args[@]}" >/dev/null
+cmake -S . -B build $(bash scripts/cmake-generator.sh build) "${args[@]}" >/dev/null
 cmake --build build -j2
 cd build
 ctest --output-on-failure --no-tests=error -j2

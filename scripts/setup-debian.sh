@@ -17,13 +17,13 @@ libs=(libswe-dev swe-data libcli11-dev nlohmann-json3-dev libfmt-dev libtomlplus
 python=(python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-pytest)
 packages_of() {
   case "$1" in
-    build)    echo g++ cmake make "${libs[@]}" "${python[@]}" python3-matplotlib ;;
+    build)    echo g++ cmake make ninja-build "${libs[@]}" "${python[@]}" python3-matplotlib ;;
     # ERFA: an independent implementation the sky tests compare with;
     # rsvg-convert renders kav_sky's chart in a test.
-    tests)    echo g++ cmake make "${libs[@]}" "${python[@]}" libgtest-dev liberfa-dev librsvg2-bin ;;
-    sanitize) echo g++ cmake make "${libs[@]}" libgtest-dev liberfa-dev librsvg2-bin ;;
+    tests)    echo g++ cmake make ninja-build "${libs[@]}" "${python[@]}" libgtest-dev liberfa-dev librsvg2-bin ;;
+    sanitize) echo g++ cmake make ninja-build "${libs[@]}" libgtest-dev liberfa-dev librsvg2-bin ;;
     # clang-rt: the libFuzzer and sanitizer runtimes of that clang (below).
-    fuzz)     echo clang clang-rt cmake make "${libs[@]}" ;;
+    fuzz)     echo clang clang-rt cmake make ninja-build "${libs[@]}" ;;
     bench)    echo g++ cmake make "${libs[@]}" "${python[@]}" libgtest-dev libbenchmark-dev liberfa-dev time ;;
     docs)     echo gnuplot-nox ;;
     *)        echo "$1" ;;

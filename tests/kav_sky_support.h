@@ -15,7 +15,7 @@
 
 namespace kavskytest {
 
-inline std::string program() { return std::string(KAV_BIN_DIR) + "/sky/kav_sky"; }
+inline std::string program() { return testsupport::in_build("/sky/kav_sky"); }
 
 inline testsupport::ProcessResult kav_sky(const std::vector<std::string>& args, const std::string& cwd,
                                           int timeout_ms = 300000) {

@@ -29,6 +29,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -273,8 +274,16 @@ class Receiver {
 // ---- processes ------------------------------------------------------------------
 
 // The built programs.
-inline const std::string kKavex = std::string(KAV_BIN_DIR) + "/search/kavex";
-inline const std::string kScan = std::string(KAV_BIN_DIR) + "/scan/kav_scan";
+// A path inside the build folder. Appended rather than summed: GCC 12 warns
+// falsely on the sum of a short build path and a literal.
+inline std::string in_build(std::string_view relative) {
+  std::string path(KAV_BIN_DIR);
+  path.append(relative);
+  return path;
+}
+
+inline const std::string kKavex = in_build("/search/kavex");
+inline const std::string kScan = in_build("/scan/kav_scan");
 
 struct ProcessResult {
   int status = -1;  // exit status, or 128 + signal, or -1 on time-out

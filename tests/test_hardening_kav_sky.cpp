@@ -25,7 +25,7 @@ constexpr const char* kGood =
 const std::string kEarlierCsv = "date,jd_ut\n0216-02-18,1800000.000000\n";
 const std::string kEarlierJson = "{\"header\": {}, \"dates\": []}\n";
 
-std::string kav_sky_program() { return std::string(KAV_BIN_DIR) + "/sky/kav_sky"; }
+std::string kav_sky_program() { return testsupport::in_build("/sky/kav_sky"); }
 
 struct Case {
   const char* name;

@@ -102,7 +102,7 @@ TEST_P(KavSkyReadableErrors, OneLineAndNoFileTouched) {
         std::vector<std::string>{"h.toml", "--explain", "-0500-03-04", "--chart", "w.svg"}}) {
     SCOPED_TRACE(args[1]);
     testsupport::Command cmd;
-    cmd.argv = {std::string(KAV_BIN_DIR) + "/sky/kav_sky"};
+    cmd.argv = {testsupport::in_build("/sky/kav_sky")};
     cmd.argv.insert(cmd.argv.end(), args.begin(), args.end());
     cmd.cwd = dir.path();
     cmd.timeout_ms = 30000;

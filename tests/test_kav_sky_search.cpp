@@ -186,7 +186,7 @@ TEST(KavSkySearch, ClassicTheoryListsTheDaysKavexLists) {
                            : random_horoscope(rng, -400, 1900, true);  // kavex needs best points
     testsupport::write_file(dir.file("input.txt"), h);
     const testsupport::ProcessResult kavex =
-        testsupport::run_process(std::string(KAV_BIN_DIR) + "/search/kavex", dir.path(), "");
+        testsupport::run_process(testsupport::in_build("/search/kavex"), dir.path(), "");
     ASSERT_EQ(kavex.status, 0) << kavex.err;
     std::vector<std::string> want;
     const std::string report = testsupport::read_file(dir.file("otvet.txt"));
