@@ -24,6 +24,10 @@ inline double normalised(double a, double turn) {
   return d >= turn ? 0.0 : d;
 }
 
+// The signed arc from `from` to `to`, the shorter way: [-turn/2, turn/2]
+// (the nearest whole turns taken off, exactly).
+inline double signed_arc(double from, double to, double turn) { return std::remainder(to - from, turn); }
+
 // An angle in (-turn/2, turn/2].
 inline double half_turn(double a, double turn) {
   double d = std::fmod(a, turn);

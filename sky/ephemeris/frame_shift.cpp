@@ -14,7 +14,7 @@ double FrameShift::deg(double jd_tt) {
     at_next_ = shift_to_j2000_deg(zodiac_, node + kNodeDays);
     node_ = node;
   }
-  return at_node_ + std::remainder(at_next_ - at_node_, 360.0) * ((jd_tt - node) / kNodeDays);
+  return at_node_ + signed_arc(at_node_, at_next_, 360.0) * ((jd_tt - node) / kNodeDays);
 }
 
 }  // namespace sky

@@ -24,7 +24,12 @@ namespace sky {
 namespace {
 
 constexpr std::string_view kTopKeys = "title, zodiac, zodiac_user, stretch, best, either";
-constexpr std::string_view kBodies = "sun, moon, saturn, jupiter, mars, venus, mercury";
+// "sun, moon, ...": the bodies' names in their order, for messages.
+const std::string kBodies = [] {
+  std::string names;
+  for (const char* b : kav::kBodyName) names += (names.empty() ? "" : ", ") + std::string(b);
+  return names;
+}();
 
 std::int64_t line_of(const toml::node& n) { return static_cast<std::int64_t>(n.source().begin.line); }
 std::int64_t line_of(const toml::key& k) { return static_cast<std::int64_t>(k.source().begin.line); }

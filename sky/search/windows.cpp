@@ -114,7 +114,7 @@ struct Scan {
   // along, or either?
   Span span(int k, const Sample& a, const Sample& c) const {
     const double h = c.minute - a.minute;
-    const double d = std::remainder(c.angle[k] - a.angle[k], kav::kTwoPi);
+    const double d = signed_arc(a.angle[k], c.angle[k], kav::kTwoPi);
     // Where the angle may be, from a.angle: no further than its rates allow
     // from either end.
     const double lo = std::max(-backward[k] * h, d - forward[k] * h);
@@ -132,11 +132,11 @@ struct Scan {
   // Where condition k's angle, moving uniformly from a to c, first crosses
   // a limit of its arc (minutes), or -1.
   double crossing(int k, const Sample& a, const Sample& c) const {
-    const double d = std::remainder(c.angle[k] - a.angle[k], kav::kTwoPi);
+    const double d = signed_arc(a.angle[k], c.angle[k], kav::kTwoPi);
     if (d == 0) return -1;
     double best = -1;
     for (const double limit : {arc[k].lower, arc[k].upper}) {
-      const double s = std::remainder(limit - a.angle[k], kav::kTwoPi);
+      const double s = signed_arc(a.angle[k], limit, kav::kTwoPi);
       if (s / d < 0 || s / d > 1) continue;
       const double x = a.minute + s / d * (c.minute - a.minute);
       if (best < 0 || x < best) best = x;
@@ -215,7 +215,7 @@ int best_minute(const Scan& scan, int first, int last) {
     for (int k = 0; k < scan.n; ++k) {
       if (!scan.tested[k]) continue;
       const Condition& cond = *scan.conditions[k];
-      const double d = std::remainder(c->angle[k] - a->angle[k], kav::kTwoPi);
+      const double d = signed_arc(a->angle[k], c->angle[k], kav::kTwoPi);
       const double angle = a->angle[k] + d * (m - a->minute) / (c->minute - a->minute);
       worst = std::max(worst, needed_widening(cond.lower_rad(), cond.upper_rad(), angle, kav::kTwoPi));
     }
