@@ -13,7 +13,7 @@ find_package(nlohmann_json 3 QUIET)  # the tests read the JSON the writers make
 # outputs, the search against every date, the readable horoscope (zodiacs,
 # variants, candidates, the explanation and its chart, the table of
 # positions, bad input), bad input and failing writes.
-kav_test(test_sky BATCH 3
+kav_test(test_sky BATCH 3 COST 1
   SOURCES test_sky_ephemeris.cpp test_sky_motion.cpp test_sky_any_time.cpp test_sky_estimate.cpp
           test_sky_zodiacs.cpp test_kav_sky_frame.cpp test_readable_horoscope.cpp test_candidates.cpp test_chart.cpp
           test_kav_sky_program.cpp test_kav_sky_search.cpp test_kav_sky_readable.cpp
