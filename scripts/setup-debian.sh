@@ -9,18 +9,27 @@
 set -euo pipefail
 
 # The libraries of the lunar ephemeris, command line, JSON, text formatting
-# and the readable horoscope (TOML) are configured with every build.
-libs=(libswe-dev swe-data libcli11-dev nlohmann-json3-dev libfmt-dev libtomlplusplus-dev)
+# and the readable horoscope (TOML) are configured with every build; the
+# ephemeris's files (swe-data, 117 MB from JPL DE431) are read only when
+# kav_sky runs.
+headers=(libswe-dev libcli11-dev nlohmann-json3-dev libfmt-dev libtomlplusplus-dev)
+libs=("${headers[@]}" swe-data)
 # The Python module kavsky: pybind11 and Python's headers to build it,
 # numpy for its columns, pandas for to_pandas(), pytest for its tests,
 # matplotlib for the example's picture.
-python=(python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-pytest)
+python_build=(python3-dev pybind11-dev python3-pybind11)
+python_run=(python3-numpy python3-pandas python3-pytest)
+python=("${python_build[@]}" "${python_run[@]}")
 packages_of() {
   case "$1" in
     build)    echo g++ cmake make ninja-build "${libs[@]}" "${python[@]}" python3-matplotlib ;;
     # ERFA: an independent implementation the sky tests compare with;
     # rsvg-convert renders kav_sky's chart in a test.
     tests)    echo g++ cmake make ninja-build "${libs[@]}" "${python[@]}" libgtest-dev liberfa-dev librsvg2-bin ;;
+    # The same in two parts: what the build needs, and what only the tests'
+    # run does (scripts/run-tests.sh installs the second while it builds).
+    tests-build) echo g++ cmake make ninja-build "${headers[@]}" "${python_build[@]}" libgtest-dev liberfa-dev ;;
+    tests-run)   echo swe-data "${python_run[@]}" librsvg2-bin ;;
     sanitize) echo g++ cmake make ninja-build "${libs[@]}" libgtest-dev liberfa-dev librsvg2-bin ;;
     # clang-rt: the libFuzzer and sanitizer runtimes of that clang (below).
     fuzz)     echo clang clang-rt cmake make ninja-build "${libs[@]}" ;;
