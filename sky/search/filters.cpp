@@ -15,7 +15,8 @@
 #include "zodiac/day_filter.h"
 
 namespace sky {
-namespace {
+// Named rather than anonymous: StretchFilters::Dates holds its types.
+namespace stretch_filters {
 
 constexpr double kUnknown = -1.0;  // a longitude not computed yet
 
@@ -200,15 +201,15 @@ struct ClassicFilter : TheoryFilter {
   }
 };
 
-}  // namespace
+}  // namespace stretch_filters
 
 // The shift of a zodiac of date, for both theories' estimates, and each
 // theory's longitudes of the date tested.
 struct StretchFilters::Dates {
   explicit Dates(const Context& c) : shift(c.zodiac), sky(c, shift), classic(shift) {}
   FrameShift shift;
-  SkyDate sky;
-  ClassicDate classic;
+  stretch_filters::SkyDate sky;
+  stretch_filters::ClassicDate classic;
 };
 
 StretchFilters::StretchFilters(const Context& c, double first_day, double last_day)
@@ -217,12 +218,12 @@ StretchFilters::StretchFilters(const Context& c, double first_day, double last_d
   const double drift = shift_rate_bound_deg_per_day(c.zodiac, first_day - 1, last_day + 1);
   for (int v = 0; v < n; ++v) {
     if (c.sky) {
-      auto f = std::make_unique<SkyFilter>(c, dates_->sky);
+      auto f = std::make_unique<stretch_filters::SkyFilter>(c, dates_->sky);
       f->start(v, first_day, last_day, drift);
       sky_.push_back(std::move(f));
     }
     if (c.classic) {
-      auto f = std::make_unique<ClassicFilter>(c, v, dates_->classic);
+      auto f = std::make_unique<stretch_filters::ClassicFilter>(c, v, dates_->classic);
       f->start(first_day, last_day, drift);
       classic_.push_back(std::move(f));
     }
