@@ -553,7 +553,7 @@ TEST(KavSkyProgram, APlaceOnTheEarthMovesTheMoon) {
     hi[b] = kavskytest::scale_add(topo[b], w);
   }
   testsupport::write_file(dir.file("h.txt"), kavskytest::horoscope_text(lo, hi, &topo));
-  char time[6];
+  char time[16];  // "HH:00"; room for any int the compiler cannot rule out
   std::snprintf(time, sizeof time, "%02d:00", hour);
   const std::vector<std::string> args = {"h.txt", "--theory", "sky", "--from", "1200", "--to", "1200", "--time",
                                          time, "--lon", "20", "--tolerance", "0", "--quiet"};

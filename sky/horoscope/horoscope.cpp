@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "io/stop.h"
+#include "sky/horoscope/reading.h"
 #include "sky/horoscope/words.h"
 
 namespace sky {
@@ -17,14 +18,7 @@ namespace {
 constexpr const char* kBlockName[3] = {"lower limits", "upper limits", "best points"};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 // The file's bytes, at most kMaxHoroscopeBytes: the read stops as soon as the
 // file passes the limit.

@@ -34,7 +34,6 @@ const std::string kBodies = [] {
 std::int64_t line_of(const toml::node& n) { return static_cast<std::int64_t>(n.source().begin.line); }
 std::int64_t line_of(const toml::key& k) { return static_cast<std::int64_t>(k.source().begin.line); }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int body_of_name(std::string_view name) {
   for (int b = 0; b < kav::kBodies; ++b)

@@ -21,9 +21,6 @@ std::string_view trim(std::string_view s) {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // A plain decimal number (digits, at most one point), no sign or exponent.
 double number(const ValueText& v, std::string_view s) {
   const bool plain = !s.empty() && std::count(s.begin(), s.end(), '.') <= 1 &&

@@ -35,6 +35,8 @@ struct ValueText {
 
 // The text without blanks or tabs at its ends.
 std::string_view trim(std::string_view s);
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // A value of [0, turn] in [0, turn): a whole turn is 0.
 inline double wrap(double x, double turn) { return x >= turn ? x - turn : x; }
