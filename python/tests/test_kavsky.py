@@ -7,12 +7,14 @@ import csv
 import ctypes
 import ctypes.util
 import datetime
+import inspect
 import io
 import json
 import math
 import os
 import random
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -52,7 +54,7 @@ def kav_sky_json(tmp_path, horoscope_file, args):
 # the same, written out here rather than taken from the module.
 OPTION_OF = {"lon": "--lon", "lat": "--lat", "height": "--height", "time": "--time", "tolerance": "--tolerance",
              "theory": "--theory", "delta_t": "--delta-t", "ephemeris_path": "--ephe-path", "jpl_file": "--jpl",
-             "series": "--series"}
+             "series": "--series", "zodiac": "--zodiac"}
 FLAG_OF = {"any_time": "--any-time", "geometric": "--geometric", "moshier": "--moshier", "every_day": "--every-day"}
 
 
@@ -130,6 +132,185 @@ def test_the_search_skips_dates_yet_lists_what_every_date_gives():
     kw = dict(years=(-420, -400), lon=44.42, any_time=True)
     dates = kavsky.search(h, **kw).dates
     assert dates and dates == kavsky.search(h, every_day=True, **kw).dates
+
+
+# ---- each keyword asks what its option asks ----------------------------------------------------
+
+EPHEMERIS_FOLDER = "<the folder of the ephemeris files>"  # found in the test
+
+# Each keyword on its own, with a value that changes what the calls that
+# take it give; the same calls without it (or with the companion it
+# needs); the calls. Their options come from OPTION_OF and FLAG_OF, not from
+# the module, so that a keyword wired to another setting, or to none, gives
+# something else than kav_sky with its option. No JPL file is installed:
+# jpl_file names a file that is none, and both stop alike.
+KEYWORD_CASES = [
+    ("years", dict(years=(-700, -300)), {}, "search"),
+    ("lon", dict(lon=44.42), {}, "search explain positions"),
+    ("lat", dict(lat=32.5), {}, "search explain positions"),
+    ("height", dict(lat=32.5, height=3000), dict(lat=32.5), "search explain positions"),
+    ("time", dict(time="06:30"), {}, "search explain positions"),
+    ("any_time", dict(any_time=True), {}, "search explain"),
+    ("tolerance", dict(tolerance=2), {}, "search explain"),
+    ("theory", dict(theory="sky"), {}, "search explain positions"),
+    ("geometric", dict(geometric=True), {}, "search explain positions"),
+    ("delta_t", dict(delta_t=0), {}, "search explain positions"),
+    ("ephemeris_path", dict(ephemeris_path=EPHEMERIS_FOLDER), {}, "search explain"),
+    ("ephemeris_path", dict(ephemeris_path=EXAMPLES), {}, "positions"),  # no files there: both stop
+    ("jpl_file", dict(jpl_file=os.path.join(EXAMPLES, "input.txt")), {}, "search explain positions"),
+    ("moshier", dict(moshier=True), {}, "search explain positions"),
+    ("zodiac", dict(zodiac="tropical"), dict(zodiac="lahiri"), "positions"),
+]
+# Keywords checked against their options by tests of their own: every_day
+# changes no result by design, series is the process's one table, chart is
+# a file.
+OWN_TESTS = {"every_day", "series", "chart"}
+# Keywords of no kav_sky option.
+NO_OPTION = {"horoscope", "dates", "date", "progress", "cancel", "data", "frame"}
+
+
+def options_of(kw):
+    """kav_sky's options for keyword arguments (and the lunar series the
+    module always names)."""
+    args = ["--series", kavsky.SERIES85]
+    for key, value in kw.items():
+        if key == "years":
+            args += ["--from", str(value[0]), "--to", str(value[1])]
+        elif key in FLAG_OF:
+            args += [FLAG_OF[key]] if value else []
+        else:
+            args += [OPTION_OF[key], str(value)]
+    return args
+
+
+def search_outcome(dates, candidates, header):
+    header = json.loads(json.dumps(header))
+    header.pop("command")
+    header["horoscope"].pop("file", None)
+    return dates, candidates, header
+
+
+def without_command(text):
+    return [line for line in text.splitlines() if not line.startswith("  command:")]
+
+
+def positions_rows(columns):
+    """Positions as kav_sky's CSV writes them (NaN empty)."""
+    def text(name, v):
+        if name == "date":
+            return v
+        if math.isnan(v):
+            return ""
+        return f"{v:.1f}" if name == "delta_t_s" else f"{v:.6f}" if name == "jd_ut" else f"{v:.4f}"
+    names = list(columns)
+    return [{name: text(name, columns[name][i]) for name in names} for i in range(len(columns["date"]))]
+
+
+def module_outcome(call, kw):
+    try:
+        if call == "search":
+            r = kavsky.search(BIRTH, **kw)
+            return search_outcome(r.dates, r.candidates, r.header)
+        if call == "explain":
+            return without_command(kavsky.explain(BIRTH, EXPLAINED, **kw))
+        where = {} if "zodiac" in kw else {"horoscope": BIRTH}
+        return positions_rows(kavsky.positions(DAYS, **where, **kw))
+    except (RuntimeError, OSError) as e:
+        return "stops: " + str(e)
+
+
+def kav_sky_outcome(call, kw, tmp_path):
+    options = options_of(kw)
+    if call == "search":
+        r = run_kav_sky([BIRTH, "--json", "out.json"] + options, tmp_path)
+    elif call == "explain":
+        r = run_kav_sky([BIRTH, "--explain", EXPLAINED] + options, tmp_path)
+    else:
+        where = [] if "zodiac" in kw else [BIRTH]
+        r = run_kav_sky(where + ["--positions", DAYS[0], "--to-date", DAYS[-1], "--csv", "t.csv"] + options, tmp_path)
+    if r.returncode != 0:
+        assert r.stderr.startswith("kav_sky: ")
+        return "stops: " + r.stderr[len("kav_sky: "):].strip()
+    if call == "search":
+        with open(tmp_path / "out.json") as f:
+            data = json.load(f)
+        return search_outcome(data["dates"], data["candidates"], data["header"])
+    if call == "explain":
+        return without_command(r.stdout)
+    with open(tmp_path / "t.csv") as f:
+        return list(csv.DictReader(f))
+
+
+def ephemeris_folder():
+    return os.path.dirname(kavsky.search(GOOD, years=(0, 0), theory="sky").header["ephemeris"]["files"][0])
+
+
+@pytest.mark.parametrize("keyword,kw,base,calls", KEYWORD_CASES,
+                         ids=[f"{k}-{calls.replace(' ', '-')}" for k, _, _, calls in KEYWORD_CASES])
+def test_each_keyword_asks_what_its_option_asks(tmp_path, keyword, kw, base, calls):
+    kw = {k: ephemeris_folder() if v == EPHEMERIS_FOLDER else v for k, v in kw.items()}
+    for call in calls.split():
+        got = module_outcome(call, kw)
+        assert got == kav_sky_outcome(call, kw, tmp_path), call
+        assert got != module_outcome(call, base), call  # the value matters
+
+
+def test_every_keyword_is_checked_against_its_option():
+    checked = {"search": set(), "explain": set(), "positions": set()}
+    for keyword, _, _, calls in KEYWORD_CASES:
+        for call in calls.split():
+            checked[call].add(keyword)
+    for call, keywords in checked.items():
+        parameters = set(inspect.signature(getattr(kavsky, call)).parameters)
+        assert parameters - NO_OPTION - OWN_TESTS == keywords, call
+        assert parameters - NO_OPTION <= set(OPTION_OF) | set(FLAG_OF) | {"years", "chart"}, call
+
+
+def test_every_day_is_the_day_by_day_loop(tmp_path):
+    # -460 to -400: 61 years, 16 of them leap years: 22281 days; the loop
+    # of every day reports its progress on the first day, 20000 days on, and
+    # at the end; the filtered search on the days it examines.
+    years = (-460, -400)
+    shares, filtered = [], []
+    r = kavsky.search(BIRTH, years=years, every_day=True, progress=shares.append)
+    assert shares == [0.0, 20000 / 22281, 1.0]
+    kavsky.search(BIRTH, years=years, progress=filtered.append)
+    assert filtered != shares
+    want, _ = kav_sky_json(tmp_path, BIRTH, ["--from", "-460", "--to", "-400", "--every-day", "--series",
+                                              kavsky.SERIES85])
+    assert r.dates and r.dates == want["dates"] and r.candidates == want["candidates"]
+
+
+SERIES_CHILD = """
+import json, sys, kavsky
+horoscope, series, date = sys.argv[1:]
+r = kavsky.search(horoscope, series=series)
+print(json.dumps([r.dates, r.candidates, r.header, kavsky.explain(horoscope, date, series=series)]))
+"""
+
+
+def test_series_asks_what_its_option_asks(tmp_path):
+    # The process reads one lunar series: another file is read by a process
+    # of its own, where the header names it.
+    copy = tmp_path / "lunar" / "SERIES85"
+    copy.parent.mkdir()
+    shutil.copy(kavsky.SERIES85, copy)
+    copy = os.path.realpath(copy)
+    child = subprocess.run([sys.executable, "-c", SERIES_CHILD, BIRTH, copy, EXPLAINED], capture_output=True,
+                           text=True)
+    assert child.returncode == 0, child.stderr
+    dates, candidates, header, text = json.loads(child.stdout)
+    assert header["classic"]["series_file"] == copy
+    r = run_kav_sky([BIRTH, "--json", "out.json", "--series", copy], tmp_path)
+    assert r.returncode == 0, r.stderr
+    with open(tmp_path / "out.json") as f:
+        want = json.load(f)
+    assert search_outcome(dates, candidates, header) == search_outcome(want["dates"], want["candidates"],
+                                                                       want["header"])
+    r = run_kav_sky([BIRTH, "--explain", EXPLAINED, "--series", copy], tmp_path)
+    assert r.returncode == 0, r.stderr
+    assert without_command(text) == without_command(r.stdout)
+    assert copy in text
 
 
 # ---- positions ----------------------------------------------------------------------------------
