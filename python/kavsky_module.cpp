@@ -8,14 +8,21 @@
 // Threads: a search runs without the GIL. The Swiss Ephemeris library keeps
 // its state per thread (Debian builds it with thread-local storage), and
 // every call opens the ephemeris in its own thread; the lunar series is read
-// once per process (run/series.h).
+// once per process (run/series.h). A call stops when its token says so
+// (its cancel event, or a Ctrl-C since it began): it reads atomics only, so
+// that a worker thread never waits for the GIL to learn it.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,8 +34,10 @@
 #include "sky/ephemeris/zodiacs.h"
 #include "sky/horoscope/horoscope.h"
 #include "sky/report/explain.h"
+#include "sky/report/candidates.h"
 #include "sky/report/fields.h"
 #include "sky/report/header.h"
+#include "sky/report/rows.h"
 #include "sky/report/table.h"
 #include "sky/run/dates.h"
 #include "sky/run/prepare.h"
@@ -85,11 +94,21 @@ sky::FieldSink into(py::dict& d) {
   };
 }
 
+[[noreturn]] void raise_as(PyObject* type, const std::string& line) {
+  PyErr_SetString(type, line.c_str());
+  throw py::error_already_set();
+}
+
 // A stop raised by the checks of what the caller gave (the horoscope):
 // ValueError with kav_sky's line; any other stop (files, the ephemeris, its
-// coverage): RuntimeError with the same line.
+// coverage): RuntimeError with the same line. The ephemeris's files missing
+// from their folder: FileNotFoundError, told by its line (a stop has no
+// kind); the Python half finds the other missing files before the run.
 [[noreturn]] void raise_input(const io::Stop& stop) { throw py::value_error(io::one_line(stop)); }
-[[noreturn]] void raise_run(const io::Stop& stop) { throw std::runtime_error(io::one_line(stop)); }
+[[noreturn]] void raise_run(const io::Stop& stop) {
+  const std::string line = io::one_line(stop);
+  raise_as(line.starts_with("Swiss Ephemeris files missing:") ? PyExc_FileNotFoundError : PyExc_RuntimeError, line);
+}
 
 sky::Horoscope read_as(const std::string& name, std::optional<std::string> layout, bool file, const std::string& text) {
   sky::Horoscope h;
@@ -100,6 +119,8 @@ sky::Horoscope read_as(const std::string& name, std::optional<std::string> layou
     else
       sky::horoscope_of_text(name, text, h, layout ? &chosen : nullptr);
   } catch (const io::Stop& stop) {
+    std::error_code ec;
+    if (file && !std::filesystem::exists(name, ec)) raise_as(PyExc_FileNotFoundError, io::one_line(stop));
     raise_input(stop);
   }
   return h;
@@ -159,6 +180,45 @@ sky::Request request_of(const PyHoroscope* ph, const py::dict& kw, const std::ve
   return r;
 }
 
+// ---- stopping a call ----------------------------------------------------------------------------
+
+// The Ctrl-C's of the process, counted by the Python half's SIGINT handler
+// (cancel_all()): a call that began under another count is stopped. A count
+// rather than a flag, so that calls started after a Ctrl-C run normally.
+std::atomic<std::uint64_t> g_interrupts{0};
+
+// What a call checks now and then (as often as a search's progress, every
+// date of positions, every variant of an explanation): atomics that the
+// Python half sets, read without the GIL.
+struct Token {
+  explicit Token(bool main) : generation(g_interrupts.load()), main_thread(main) {}
+  std::atomic<bool> cancelled{false};  // the call's cancel event was set
+  const std::uint64_t generation;      // g_interrupts when the call began
+  const bool main_thread;              // Python's signal handlers run in this thread only
+};
+
+// A call stopped by its token, raised as kavsky.Cancelled.
+struct Cancel {
+  const char* why;
+};
+PyObject* g_cancelled = nullptr;  // the class kavsky.Cancelled
+
+void check(const Token& t) {
+  if (t.cancelled.load(std::memory_order_relaxed)) throw Cancel{"cancelled: its cancel event was set"};
+  if (g_interrupts.load(std::memory_order_relaxed) != t.generation)
+    throw Cancel{"cancelled: Ctrl-C (KeyboardInterrupt in the main thread)"};
+}
+
+// check(), and in the main thread Python's signals: Ctrl-C runs the
+// handler there, which raises KeyboardInterrupt. Other threads skip it, as
+// it needs the GIL and runs no handler there.
+void check_all(const Token& t) {
+  check(t);
+  if (!t.main_thread) return;
+  py::gil_scoped_acquire held;
+  if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+}
+
 // Runs `work` without the GIL; a stop raised in it is turned into a Python
 // exception once the GIL is held again.
 template <class Work>
@@ -180,24 +240,31 @@ void without_gil(Work&& work) {
     std::rethrow_exception(failed);
   } catch (const io::Stop& stop) {
     raise_run(stop);
+  } catch (const Cancel& cancel) {
+    raise_as(g_cancelled, cancel.why);
   }
 }
 
 // ---- the search ---------------------------------------------------------------------------------
 
-// The dates of a search as they come, with their candidates' ids; the
-// progress callback (when given) and Python's signals (Ctrl-C) now and then.
+// The dates of a search as they come, with their candidates' ids; at each
+// progress report (every 20000 days or so), the token, the progress
+// callback (when given) and, in the main thread, Python's signals (Ctrl-C).
+// A worker thread with no callback takes no GIL there.
 class Collect : public sky::Sink {
  public:
-  Collect(int variants, py::handle progress) : grouper_(variants), progress_(progress) {}
+  Collect(int variants, py::handle progress, const Token& token)
+      : grouper_(variants), progress_(progress), token_(token) {}
   void date(const sky::DateRecord& r) override {
     ids_.push_back(grouper_.add(sky::date_fit(r)));
     records_.push_back(r);
   }
   void progress(double share_done, double) override {
+    check(token_);
+    if (progress_.is_none() && !token_.main_thread) return;
     py::gil_scoped_acquire held;
     if (!progress_.is_none()) progress_(share_done);
-    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    if (token_.main_thread && PyErr_CheckSignals() != 0) throw py::error_already_set();
   }
   sky::CandidateGrouper grouper_;
   std::vector<int> ids_;
@@ -205,23 +272,21 @@ class Collect : public sky::Sink {
 
  private:
   py::handle progress_;
+  const Token& token_;
 };
 
 py::dict search(const PyHoroscope& ph, const py::dict& kw, const std::vector<std::string>& command,
-                py::handle progress) {
+                py::handle progress, const Token& token) {
   sky::Request r = request_of(&ph, kw, command);
   sky::Run run;
   sky::Header header;
   std::optional<Collect> sink;
   without_gil([&] {
+    check(token);
     sky::start_search(r, ph.h, run);
     sky::make_header(r, run, &ph.h, header, true);
-    sink.emplace(static_cast<int>(run.c.variants.size()), progress);
-    sky::search(run.c, *sink, r.every_day);
-    if (!progress.is_none()) {
-      py::gil_scoped_acquire held;
-      progress(1.0);
-    }
+    sink.emplace(static_cast<int>(run.c.variants.size()), progress, token);
+    sky::search(run.c, *sink, r.every_day);  // its last progress report is the share 1
   });
   const std::vector<sky::Candidate>& ranked = sink->grouper_.finish();
   py::list dates;
@@ -249,22 +314,69 @@ py::dict search(const PyHoroscope& ph, const py::dict& kw, const std::vector<std
 
 // ---- the explanation ----------------------------------------------------------------------------
 
-std::string explain(const PyHoroscope& ph, std::tuple<int, int, int> date, const py::dict& kw,
-                    const std::vector<std::string>& command, std::optional<std::string> chart) {
+// The classic theory alone on dates outside its years is refused here, in
+// the keywords' words (the run's own stop names the command line's option).
+void require_classic_years(const sky::Request& r, double first_jd0, double last_jd0) {
+  if (r.theory != sky::Theory::Classic) return;
+  if (sky::classic_serves(first_jd0 + 0.5) && sky::classic_serves(last_jd0 + 0.5)) return;
+  const std::string dates = first_jd0 == last_jd0 ? "the date " + sky::date_text_of_jd0(first_jd0)
+                                                  : "the dates " + sky::date_text_of_jd0(first_jd0) + " to " +
+                                                        sky::date_text_of_jd0(last_jd0);
+  throw py::value_error("theory='classic': " + dates + ": the classic theory serves the years -4700 to 2199 only "
+                        "(its calendar's); theory='sky' for the sky there");
+}
+
+py::object or_none(double v) { return std::isnan(v) ? py::object(py::none()) : py::object(py::float_(v)); }
+
+// The explanation's text, and its tables' numbers as dicts (the Python half
+// makes them its Explanation).
+py::dict explain(const PyHoroscope& ph, std::tuple<int, int, int> date, const py::dict& kw,
+                 const std::vector<std::string>& command, std::optional<std::string> chart, const Token& token) {
   sky::Request r = request_of(&ph, kw, command);
   r.explain = true;
   std::tie(r.pos_year, r.pos_month, r.pos_day) = date;
   if (chart) r.chart_file = *chart;
+  const double jd0 = calendar::calendar_to_jd(r.pos_year, r.pos_month, r.pos_day);
+  require_classic_years(r, jd0, jd0);
   sky::Explanation e;
   without_gil([&] {
-    e = sky::explain_date(r, ph.h);
+    check_all(token);
+    e = sky::explain_date(r, ph.h, [&] { check_all(token); });
+    check_all(token);
     if (!chart) return;
     io::AtomicFile f;
     f.open(*chart, "chart");
     f.write(e.chart);
     f.commit();
   });
-  return e.text;
+  py::list tables;
+  for (const sky::ExplainedTable& t : e.tables) {
+    py::dict bodies;
+    for (int b = 0; b < kav::kBodies; ++b) {
+      const sky::ExplainedBody& k = t.bodies[b];
+      py::dict d;
+      d["position"] = k.position;
+      d["j2000"] = k.j2000_deg;
+      d["margin"] = or_none(k.margin_deg);
+      d["needed"] = or_none(k.needed_deg);
+      bodies[py::str(kav::kBodyName[b])] = d;
+    }
+    py::dict d;
+    d["variant"] = t.variant;
+    d["theory"] = t.classic ? "classic" : "sky";
+    d["fits"] = t.fits;
+    d["when"] = t.when;
+    d["needed_tolerance"] = or_none(t.needed_deg);
+    d["decided_by"] = t.decided_by < 0 ? py::object(py::none()) : py::object(py::str(kav::kBodyName[t.decided_by]));
+    d["bodies"] = bodies;
+    tables.append(d);
+  }
+  py::dict out;
+  out["text"] = e.text;
+  out["tables"] = tables;
+  out["labels"] = e.labels;
+  out["tolerance"] = e.tolerance_deg;
+  return out;
 }
 
 // ---- positions ----------------------------------------------------------------------------------
@@ -312,7 +424,7 @@ When when_of(py::handle item) {
 // longitudes in the zodiac's units and in J2000 degrees; None where not
 // computed).
 py::dict positions(std::optional<PyHoroscope> ph, const py::dict& kw, const std::vector<std::string>& command,
-                   py::sequence items) {
+                   py::sequence items, const Token& token) {
   std::vector<When> when;
   for (py::handle item : items) when.push_back(when_of(item));
   if (when.empty()) throw py::value_error("positions: no date given");
@@ -325,15 +437,22 @@ py::dict positions(std::optional<PyHoroscope> ph, const py::dict& kw, const std:
   }
   sky::Request r = request_of(ph ? &*ph : nullptr, kw, command);
   r.positions = r.span = true;
+  require_classic_years(r, first, last);
   sky::PositionsRun pr;
   const std::size_t n = when.size();
   std::vector<sky::DatePositions> p(n);
   std::vector<char> classic(n);
   without_gil([&] {
+    check_all(token);
     sky::start_positions(r, ph ? &ph->h : nullptr, first, last, pr);
     // An instant: noon of a date that begins at jd - 0.5, at the prime meridian.
     std::optional<sky::PositionsRun> at_instants;
     for (std::size_t i = 0; i < n; ++i) {
+      // Python's signals about every tenth of a second; the token every date.
+      if (i % 4096 == 0)
+        check_all(token);
+      else
+        check(token);
       if (when[i].instant && !at_instants) {
         at_instants = pr;
         for (sky::Context* c : {&at_instants->run.c, &at_instants->no_classic}) {
@@ -411,10 +530,41 @@ py::object fault_of(const py::dict& kw) {
   return py::none();
 }
 
+// The columns of the dates' CSV and of the candidates' CSV, as their writers
+// name them (for tables of no row).
+py::dict columns() {
+  auto split = [](const std::string& text) {
+    py::list names;
+    const std::string row = text.substr(0, text.find('\n'));
+    std::size_t at = 0;
+    for (std::size_t comma; (comma = row.find(',', at)) != std::string::npos; at = comma + 1)
+      names.append(row.substr(at, comma - at));
+    names.append(row.substr(at));
+    return names;
+  };
+  py::dict d;
+  d["dates"] = split(sky::csv_header());
+  d["candidates"] = split(sky::candidates_csv({}, {}));
+  return d;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_kavsky, m) {
   m.doc() = "kav_sky's search in process (the C++ half of kavsky; use kavsky).";
+  g_cancelled = PyErr_NewExceptionWithDoc(
+      "kavsky.Cancelled",
+      "A call of kavsky stopped before its end: its cancel event was set, or Ctrl-C reached the main thread "
+      "while it ran in another thread (kavsky.cancel_all()).",
+      PyExc_Exception, nullptr);
+  if (!g_cancelled) throw py::error_already_set();
+  m.attr("Cancelled") = py::handle(g_cancelled);
+  py::class_<Token>(m, "Token")
+      .def(py::init<bool>(), py::arg("main_thread"))
+      .def("cancel", [](Token& t) { t.cancelled.store(true); });
+  m.def("cancel_all", [] { g_interrupts.fetch_add(1); });
+  m.def("version", [] { return std::string(io::version()); });
+  m.def("columns", &columns);
   py::class_<PyHoroscope>(m, "Horoscope")
       .def_static("from_file", &horoscope_from_file, py::arg("path"), py::arg("layout") = py::none())
       .def_static("from_text", &horoscope_from_text, py::arg("text"), py::arg("name"), py::arg("layout") = py::none())
@@ -436,10 +586,12 @@ PYBIND11_MODULE(_kavsky, m) {
           labels.push_back("");
         return labels;
       });
-  m.def("search", &search, py::arg("horoscope"), py::arg("kw"), py::arg("command"), py::arg("progress") = py::none());
+  m.def("search", &search, py::arg("horoscope"), py::arg("kw"), py::arg("command"), py::arg("progress"),
+        py::arg("token"));
   m.def("explain", &explain, py::arg("horoscope"), py::arg("date"), py::arg("kw"), py::arg("command"),
-        py::arg("chart") = py::none());
-  m.def("positions", &positions, py::arg("horoscope"), py::arg("kw"), py::arg("command"), py::arg("dates"));
+        py::arg("chart"), py::arg("token"));
+  m.def("positions", &positions, py::arg("horoscope"), py::arg("kw"), py::arg("command"), py::arg("dates"),
+        py::arg("token"));
   m.def("zodiacs", [] {
     py::list l;
     for (const sky::ZodiacInfo& z : sky::named_zodiacs()) l.append(std::string(z.name));

@@ -13,9 +13,13 @@ the same settings, as Python lists of dicts keyed like kav_sky's columns.
     >>> result.candidates[0]["best_date"]
 
 Errors: bad input (a horoscope, a setting, a date) raises ValueError with
-kav_sky's one-line message; a fault of the run (missing ephemeris files, a
-year outside their coverage, an unreadable lunar series) raises
-RuntimeError. Nothing is printed unless a progress display is asked for.
+a one-line message that names the keyword (kav_sky's message for a
+horoscope); a file that is not there (the horoscope's, series, jpl_file,
+the ephemeris's folder or its files) raises FileNotFoundError; another
+fault of the run (a year outside the ephemeris's coverage, an unreadable
+lunar series) raises RuntimeError with kav_sky's line. A call stopped
+before its end raises Cancelled. Nothing is printed unless a progress
+display is asked for.
 
 Threads: search(), positions() and explain() release the GIL while they
 compute, so a thread pool over a corpus uses every core. Each thread opens
@@ -23,15 +27,37 @@ the ephemeris for itself (the Swiss Ephemeris library keeps its state per
 thread), so different places, hours and ephemeris settings may run at once.
 The classic theory's lunar series is one table per process: every call uses
 the same file (by default the one installed with the module).
+
+Stopping: each of the three takes cancel=, a threading.Event; once it is
+set the call raises Cancelled at its next check (a search checks about every
+20000 days of its span, positions() every date, explain() every variant).
+Ctrl-C stops the calls of every thread: imported in the main thread while
+SIGINT has Python's default handler, the module installs its own, which
+marks every call then running cancelled and raises KeyboardInterrupt as the
+default does. A call running in the main thread raises KeyboardInterrupt,
+the others Cancelled; calls started afterwards run normally. With a SIGINT
+handler of one's own, call cancel_all() from it.
 """
 
+import datetime as _datetime
 import json as _json
+import math as _math
 import os as _os
 import re as _re
+import signal as _signal
+import threading as _threading
+import time as _time
 
 from . import _kavsky
 
-__all__ = ["BODIES", "SERIES85", "Horoscope", "Result", "search", "positions", "explain", "zodiacs"]
+__all__ = ["BODIES", "SERIES85", "Cancelled", "Explanation", "Horoscope", "Result", "cancel_all", "explain",
+           "positions", "search", "zodiacs"]
+
+#: The project's version, as kav_sky --version gives it.
+__version__ = _kavsky.version()
+
+#: Raised by a call stopped before its end (its cancel event, or Ctrl-C).
+Cancelled = _kavsky.Cancelled
 
 #: The seven bodies in kav_sky's order (its CSV columns, its reports).
 BODIES = tuple(_kavsky.BODIES)
@@ -133,8 +159,9 @@ class Horoscope:
     @classmethod
     def from_file(cls, path, format=None):
         """Reads a horoscope file, either layout (told by its content, or
-        format="toml" / "input"). ValueError with kav_sky's message on a
-        file that does not read or a fault of its content."""
+        format="toml" / "input"). FileNotFoundError when there is no such
+        file; ValueError with kav_sky's message on a file that does not read
+        or a fault of its content."""
         return cls(_kavsky.Horoscope.from_file(_os.fspath(path), _layout(format)))
 
     @classmethod
@@ -237,6 +264,18 @@ def _path(name, value):
         raise ValueError(f"{name}={value!r}: expected a path") from None
 
 
+def _require(name, value, folder=False):
+    """The file (or folder) a keyword names is there: else FileNotFoundError
+    naming the keyword (the run's own message would name kav_sky's option)."""
+    path = _os.fspath(value)
+    if not _os.path.exists(path):
+        raise FileNotFoundError(f"{name}={value!r}: no such {'folder' if folder else 'file'}")
+    if folder and not _os.path.isdir(path):
+        raise NotADirectoryError(f"{name}={value!r}: not a folder")
+    if not folder and _os.path.isdir(path):
+        raise IsADirectoryError(f"{name}={value!r}: a folder, not a file")
+
+
 def _request(years=None, lon=0.0, lat=None, height=0.0, time="12:00", any_time=False, tolerance=None,
              theory=None, geometric=False, delta_t=None, ephemeris_path=None, jpl_file=None, moshier=False,
              series=None, every_day=False, zodiac=None):
@@ -280,6 +319,7 @@ def _request(years=None, lon=0.0, lat=None, height=0.0, time="12:00", any_time=F
     # The lunar series is always named (with theory="sky" too, where it gives
     # the sky filter its quick Moon): else the C++ half would look for a
     # SERIES85 beside the horoscope, and the process reads one only.
+    named_series = series
     if series is None:
         series = SERIES85
     if series is not None:
@@ -293,6 +333,10 @@ def _request(years=None, lon=0.0, lat=None, height=0.0, time="12:00", any_time=F
         raise ValueError(f"years={tuple(years)!r}: the first year is after the last")
     if fault == "any_time_without_sky":
         raise ValueError("any_time=True needs the sky (theory='sky' or 'both')")
+    for name, value, folder in (("ephemeris_path", ephemeris_path, True), ("jpl_file", jpl_file, False),
+                                ("series", named_series, False)):
+        if value is not None:
+            _require(name, value, folder)
     return kw
 
 
@@ -324,6 +368,117 @@ def _progress_callable(progress):
     raise ValueError(f"progress: expected None, True or a callable taking the share done, got {progress!r}")
 
 
+# ---- stopping calls ---------------------------------------------------------------------------
+
+def cancel_all():
+    """Marks every call of the module running now, in any thread, cancelled:
+    each raises Cancelled at its next check. Calls started afterwards run
+    normally. The module's SIGINT handler calls it on Ctrl-C; a SIGINT handler
+    of one's own may call it too."""
+    _kavsky.cancel_all()
+
+
+def _on_ctrl_c(signum, frame):
+    _kavsky.cancel_all()
+    _signal.default_int_handler(signum, frame)
+
+
+# Only over Python's default handler: one that someone else installed stays.
+if (_threading.current_thread() is _threading.main_thread()
+        and _signal.getsignal(_signal.SIGINT) is _signal.default_int_handler):
+    _signal.signal(_signal.SIGINT, _on_ctrl_c)
+
+
+class _Watch:
+    """The cancel events of the calls running, looked at every 50 ms by one
+    thread, which sets the token of a call whose event is set: a call
+    computes without the GIL and reads its token's atomic flag, never the
+    event. The thread ends when no call is watched."""
+
+    def __init__(self):
+        self._lock = _threading.Lock()
+        self._calls = {}
+        self._running = False
+
+    def add(self, token, event):
+        with self._lock:
+            self._calls[token] = event
+            if not self._running:
+                self._running = True
+                _threading.Thread(target=self._run, name="kavsky-cancel", daemon=True).start()
+
+    def remove(self, token):
+        with self._lock:
+            self._calls.pop(token, None)
+
+    def _run(self):
+        while True:
+            with self._lock:
+                if not self._calls:
+                    self._running = False
+                    return
+                calls = list(self._calls.items())
+            for token, event in calls:
+                if event.is_set():
+                    token.cancel()
+            _time.sleep(0.05)
+
+
+_watch = _Watch()
+# A child of fork() has none of its parent's threads: it watches afresh.
+_os.register_at_fork(after_in_child=_watch.__init__)
+
+
+def _cancel_event(cancel):
+    if cancel is not None and not callable(getattr(cancel, "is_set", None)):
+        raise ValueError(f"cancel={cancel!r}: expected a threading.Event (or None)")
+    return cancel
+
+
+def _stoppable(call, cancel):
+    """call(token), the token watched while it runs when there is a cancel
+    event; Cancelled at once when the event is set already."""
+    token = _kavsky.Token(_threading.current_thread() is _threading.main_thread())
+    if cancel is None:
+        return call(token)
+    if cancel.is_set():
+        raise Cancelled("cancelled: its cancel event was set")
+    _watch.add(token, cancel)
+    try:
+        return call(token)
+    finally:
+        _watch.remove(token)
+
+
+# ---- results ------------------------------------------------------------------------------------
+
+_COLUMNS = _kavsky.columns()
+# The kinds of the CSV's columns in pandas: text (str, None where empty),
+# counts that may be empty (the nullable Int64: empty when the theory was
+# not computed), counts, and the rest numbers (float64, NaN where empty).
+_TEXT_COLUMNS = frozenset({"date", "order", "window_start", "window_end", "variant", "windows", "first_date",
+                           "last_date", "best_date"})
+_NULLABLE_COUNT_COLUMNS = frozenset({"sky", "classic"})
+_COUNT_COLUMNS = frozenset({"candidate", "rank", "days"})
+
+
+def _frame(rows, names):
+    import numpy
+    import pandas
+    data = {}
+    for name in names:
+        values = [row[name] for row in rows]
+        if name in _TEXT_COLUMNS:
+            data[name] = pandas.Series(values, dtype=object)
+        elif name in _NULLABLE_COUNT_COLUMNS:
+            data[name] = pandas.array(values, dtype="Int64")
+        elif name in _COUNT_COLUMNS:
+            data[name] = numpy.array(values, dtype="int64")
+        else:
+            data[name] = numpy.array([numpy.nan if v is None else v for v in values], dtype="float64")
+    return pandas.DataFrame(data, columns=names)
+
+
 class Result:
     """What a search found.
 
@@ -334,6 +489,9 @@ class Result:
     candidates: the runs of consecutive dates of one variant, ranked, keyed
     like kav_sky's --candidates columns. header: the settings, the ephemeris
     and the horoscope, as kav_sky's JSON header.
+
+    A Result is also the sequence of its dates: len(result), result[0],
+    result[-3:], `for date in result`.
     """
 
     def __init__(self, raw):
@@ -345,24 +503,89 @@ class Result:
     def __len__(self):
         return len(self.dates)
 
+    def __iter__(self):
+        return iter(self.dates)
+
+    def __getitem__(self, index):
+        return self.dates[index]
+
     def __repr__(self):
         return f"<kavsky.Result: {len(self.dates)} dates, {len(self.candidates)} candidates>"
 
     def to_pandas(self, what="dates"):
         """The dates (or, what="candidates", the candidates) as a pandas
-        DataFrame with kav_sky's columns (pandas must be installed)."""
-        import pandas
+        DataFrame with kav_sky's columns and the CSV's types: numbers as
+        float64 (NaN where the CSV is empty: a body not given has no
+        margin), sky and classic as pandas' nullable Int64 (empty when the
+        theory was not computed), candidate, rank and days as int64, dates
+        and the other text as str (None where empty). The columns are there
+        when no date is. Needs pandas."""
         if what not in ("dates", "candidates"):
             raise ValueError(f"what: {what!r}: expected 'dates' or 'candidates'")
-        rows = self.dates if what == "dates" else self.candidates
-        if rows:
-            return pandas.DataFrame.from_records(rows, columns=list(rows[0].keys()))
-        return pandas.DataFrame()
+        return _frame(self.dates if what == "dates" else self.candidates, _COLUMNS[what])
 
+
+class Explanation:
+    """explain(..., data=True): the text and the numbers of its tables.
+
+    text: explain()'s text (str() of the Explanation gives it too).
+    tolerance: the tolerance (degrees) the margins are taken against.
+    tables: one dict per variant and theory, in the text's order, with
+      variant (its label; "" when the horoscope has one), variant_number
+      (from 1, as the text counts), theory ("sky" or "classic"), fits (the
+      text's verdict), jd_ut (the sky's instant the table is of, JD UT; None
+      for the classic theory), day_number (the classic theory's; None for
+      the sky), needed_tolerance (the date's, degrees; None when no body is
+      given), decided_by (the body of that needed tolerance, or None), and
+      bodies: {body: {"position": in the zodiac's units, "j2000": degrees
+      on the ecliptic of J2000, "margin": degrees inside the widened
+      stretch (negative: outside; None: not given), "needed": the body's
+      own needed tolerance, degrees (None: not given)}}.
+    The text shows the same numbers rounded.
+    """
+
+    def __init__(self, raw):
+        self.text = raw["text"]
+        self.tolerance = raw["tolerance"]
+        labels = raw["labels"]
+        self.tables = []
+        for t in raw["tables"]:
+            sky = t["theory"] == "sky"
+            self.tables.append({"variant": labels[t["variant"]], "variant_number": t["variant"] + 1,
+                                "theory": t["theory"], "fits": t["fits"], "jd_ut": t["when"] if sky else None,
+                                "day_number": None if sky else t["when"], "needed_tolerance": t["needed_tolerance"],
+                                "decided_by": t["decided_by"], "bodies": t["bodies"]})
+
+    def __str__(self):
+        return self.text
+
+    def __repr__(self):
+        return f"<kavsky.Explanation: {len(self.tables)} tables>"
+
+    def to_pandas(self):
+        """A row per table and body: variant, variant_number, theory, fits,
+        body, position, j2000, margin, needed (NaN where not given),
+        needed_tolerance (the table's). Needs pandas."""
+        import pandas
+        rows = []
+        for t in self.tables:
+            for body, b in t["bodies"].items():
+                rows.append({"variant": t["variant"], "variant_number": t["variant_number"], "theory": t["theory"],
+                             "fits": t["fits"], "body": body, "position": b["position"], "j2000": b["j2000"],
+                             "margin": _nan_of(b["margin"]), "needed": _nan_of(b["needed"]),
+                             "needed_tolerance": _nan_of(t["needed_tolerance"])})
+        return pandas.DataFrame(rows)
+
+
+def _nan_of(v):
+    return _math.nan if v is None else v
+
+
+# ---- the calls ----------------------------------------------------------------------------------
 
 def search(horoscope, years=(-3000, 1999), *, lon=0.0, lat=None, height=0.0, time="12:00", any_time=False,
            tolerance=None, theory=None, geometric=False, delta_t=None, ephemeris_path=None, jpl_file=None,
-           moshier=False, series=None, every_day=False, progress=None):
+           moshier=False, series=None, every_day=False, progress=None, cancel=None):
     """Every date of `years` on which the horoscope fits, and its candidates.
 
     horoscope: a Horoscope, a dict (Horoscope.from_dict) or a file name.
@@ -382,9 +605,14 @@ def search(horoscope, years=(-3000, 1999), *, lon=0.0, lat=None, height=0.0, tim
     every_day: examine every date (no day skipping; for checks).
     progress: a callable taking the share done (0..1), now and then; True
       shows a tqdm bar when tqdm is installed.
+    cancel: a threading.Event; once it is set the search raises Cancelled
+      at its next check (about every 20000 days of the span, as often as
+      the progress).
 
     Returns a Result (dates, candidates, header). The GIL is released while
-    it searches; Ctrl-C stops it with KeyboardInterrupt.
+    it searches. Ctrl-C stops it: with KeyboardInterrupt in the main thread,
+    with Cancelled in another (see the module's documentation).
+    FileNotFoundError when a file named is not there.
     """
     h = _horoscope(horoscope)
     given = dict(years=years, lon=lon, lat=lat, height=height or None, time=time, any_time=any_time or None,
@@ -394,9 +622,11 @@ def search(horoscope, years=(-3000, 1999), *, lon=0.0, lat=None, height=0.0, tim
     kw = _request(years=years, lon=lon, lat=lat, height=height, time=time, any_time=any_time, tolerance=tolerance,
                   theory=theory, geometric=geometric, delta_t=delta_t, ephemeris_path=ephemeris_path,
                   jpl_file=jpl_file, moshier=moshier, series=series, every_day=every_day)
+    cancel = _cancel_event(cancel)
     call, bar = _progress_callable(progress)
+    words = _command("search", h, **given)
     try:
-        return Result(_kavsky.search(h._inner, kw, _command("search", h, **given), call))
+        return Result(_stoppable(lambda token: _kavsky.search(h._inner, kw, words, call, token), cancel))
     finally:
         if bar is not None:
             bar.close()
@@ -404,11 +634,17 @@ def search(horoscope, years=(-3000, 1999), *, lon=0.0, lat=None, height=0.0, tim
 
 def explain(horoscope, date, *, lon=0.0, lat=None, height=0.0, time="12:00", any_time=False, tolerance=None,
             theory=None, geometric=False, delta_t=None, ephemeris_path=None, jpl_file=None, moshier=False,
-            series=None, chart=None):
+            series=None, chart=None, data=False, cancel=None):
     """Why `date` ("YEAR-M-D", Julian calendar) fits the horoscope or misses
     it, body by body, for each variant and theory: kav_sky --explain's text.
     chart: a file name to draw the date's sky on the horoscope's wheel (SVG).
-    Other arguments as for search()."""
+    data: True returns an Explanation, the text with the numbers of its
+      tables (each body's position, margin and needed tolerance, the date's
+      needed tolerance, per variant and theory) unrounded.
+    cancel: a threading.Event; once it is set the call raises Cancelled
+      (checked before each variant and around the long steps).
+    theory="classic" on a date outside the classic theory's years
+    (-4700..2199) raises ValueError. Other arguments as for search()."""
     h = _horoscope(horoscope)
     when = _kavsky.date_of(date) if isinstance(date, str) else None
     if when is None:
@@ -420,22 +656,60 @@ def explain(horoscope, date, *, lon=0.0, lat=None, height=0.0, time="12:00", any
     kw = _request(lon=lon, lat=lat, height=height, time=time, any_time=any_time, tolerance=tolerance, theory=theory,
                   geometric=geometric, delta_t=delta_t, ephemeris_path=ephemeris_path, jpl_file=jpl_file,
                   moshier=moshier, series=series)
+    data = _flag("data", data)
+    cancel = _cancel_event(cancel)
+    chart = None if chart is None else _path("chart", chart)
     words = _command("explain", h, date=date, **given)
-    return _kavsky.explain(h._inner, when, kw, words, None if chart is None else _path("chart", chart))
+    raw = _stoppable(lambda token: _kavsky.explain(h._inner, when, kw, words, chart, token), cancel)
+    return Explanation(raw) if data else raw["text"]
+
+
+def _julian_date(d):
+    """The (year, month, day) of the Julian calendar of a datetime.date
+    (which is of the proleptic Gregorian calendar): the same day."""
+    jdn = d.toordinal() + 1721425  # the Julian day number of its noon: 2000-01-01 is 2451545
+    # From the day number to the Julian calendar (E. G. Richards's algorithm).
+    e = 4 * (jdn + 1401) + 3
+    h = 5 * (e % 1461 // 4) + 2
+    day = h % 153 // 5 + 1
+    month = (h // 153 + 2) % 12 + 1
+    return e // 1461 - 4716 + (14 - month) // 12, month, day
+
+
+def _date_item(d):
+    if isinstance(d, list):
+        return tuple(d)
+    if isinstance(d, _datetime.datetime):
+        raise ValueError(f"positions: {d!r} is an instant of no known time scale: give its date() for the date, "
+                         "or a Julian day (UT) for the instant")
+    if isinstance(d, _datetime.date):
+        return _julian_date(d)
+    return d
 
 
 def positions(dates, *, horoscope=None, zodiac=None, lon=0.0, lat=None, height=0.0, time="12:00", theory=None,
-              geometric=False, delta_t=None, ephemeris_path=None, jpl_file=None, moshier=False, series=None):
+              geometric=False, delta_t=None, ephemeris_path=None, jpl_file=None, moshier=False, series=None,
+              frame=False, cancel=None):
     """The seven bodies' longitudes on many dates or at many instants.
 
     dates: a sequence (or numpy array) of dates ("1201-06-13", "331 BC-9-20",
       or (year, month, day) tuples, Julian calendar; positions at `time`,
-      local mean time at `lon`) and of Julian days (numbers: instants, UT);
-      or one date or Julian day.
+      local mean time at `lon`), of datetime.date objects and of Julian days
+      (numbers: instants, UT); or one of these.
+      A datetime.date is of Python's proleptic Gregorian calendar: it is
+      taken as the same day and converted to the Julian calendar, in which
+      the "date" column gives it (datetime.date(1582, 10, 15) is 1582-10-05,
+      datetime.date(2000, 1, 1) is 1999-12-19); a numpy datetime64[D] array
+      is taken the same way. A datetime.datetime is refused (its time has no
+      scale): give its date() or a Julian day.
     horoscope or zodiac: the zodiac whose units the `<body>_<zodiac>`
       columns give (the horoscope's, or a name of zodiacs()); none: J2000
       degrees only.
-    Other arguments as for search().
+    frame: True returns a pandas DataFrame of the same columns.
+    cancel: a threading.Event; once it is set the call raises Cancelled
+      (checked at every date).
+    Other arguments as for search(); theory="classic" on a date outside the
+    classic theory's years (-4700..2199) raises ValueError.
 
     Returns columns as kav_sky's --positions table: date, jd_ut, delta_t_s,
     then `<body>_<zodiac>` and `<body>_j2000` for the sky and
@@ -448,16 +722,21 @@ def positions(dates, *, horoscope=None, zodiac=None, lon=0.0, lat=None, height=0
         raise ValueError("zodiac: give the horoscope or the zodiac, not both (the horoscope names its zodiac)")
     kw = _request(lon=lon, lat=lat, height=height, time=time, theory=theory, geometric=geometric, delta_t=delta_t,
                   ephemeris_path=ephemeris_path, jpl_file=jpl_file, moshier=moshier, series=series, zodiac=zodiac)
+    frame = _flag("frame", frame)
+    cancel = _cancel_event(cancel)
     words = _command("positions", h, zodiac=zodiac, lon=lon, lat=lat, time=time, theory=theory)
-    if isinstance(dates, (str, int, float)):
+    if isinstance(dates, (str, int, float, _datetime.date)):
         dates = [dates]
     if hasattr(dates, "tolist"):
         dates = dates.tolist()
-    items = [tuple(d) if isinstance(d, list) else d for d in dates]
-    columns = _kavsky.positions(None if h is None else h._inner, kw, words, items)
+    items = [_date_item(d) for d in dates]
+    columns = _stoppable(lambda token: _kavsky.positions(None if h is None else h._inner, kw, words, items, token),
+                         cancel)
     try:
         import numpy
     except ImportError:
+        if frame:
+            raise
         return columns
     out = {}
     for name, values in columns.items():
@@ -465,4 +744,7 @@ def positions(dates, *, horoscope=None, zodiac=None, lon=0.0, lat=None, height=0
             out[name] = numpy.array(values, dtype=str)
         else:
             out[name] = numpy.array([numpy.nan if v is None else v for v in values], dtype=float)
+    if frame:
+        import pandas
+        return pandas.DataFrame(out)
     return out

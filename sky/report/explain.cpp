@@ -12,6 +12,7 @@
 #include "common/constants.h"
 #include "io/stop.h"
 #include "sky/report/chart.h"
+#include "sky/report/fields.h"
 #include "sky/report/header.h"
 #include "sky/report/text.h"
 #include "sky/run/dates.h"
@@ -112,8 +113,8 @@ double variant_needed(const Context& c, int v, const Seven& frame_deg) {
 }
 
 // The table of variant v against one theory's positions, then the date's
-// needed tolerance.
-std::string body_table(const Explain& e, int v, const Positions& p) {
+// needed tolerance; its numbers into `out`.
+std::string body_table(const Explain& e, int v, const Positions& p, ExplainedTable& out) {
   std::string t = fmt::format("    {:<8} {:<27} {:>9}  {:<19} {:<15} {:<17} {:>8} {:<7} {:>8}\n", "body", "position",
                               "J2000 deg", "stretch as written", "stretch", "widened", "margin", "", "needed");
   int decides = -1;
@@ -122,6 +123,7 @@ std::string body_table(const Explain& e, int v, const Positions& p) {
     const StretchText s = stretch_text(e, v, b);
     const double margin = body_margin(e.c, v, b, p.frame_deg[b]);
     const double need = body_needed(e.c, v, b, p.frame_deg[b]);
+    out.bodies[b] = {value_of_frame_deg(e.c.zodiac, p.frame_deg[b]), p.j2000_deg[b], margin, need};
     if (!std::isnan(need) && (decides < 0 || need > worst)) {
       decides = b;
       worst = need;
@@ -135,6 +137,9 @@ std::string body_table(const Explain& e, int v, const Positions& p) {
     t += line + "\n";
   }
   const double needed = variant_needed(e.c, v, p.frame_deg);
+  out.variant = v;
+  out.needed_deg = needed;
+  out.decided_by = std::isnan(needed) ? -1 : decides;
   if (std::isnan(needed)) return t + "    needed tolerance: none (no body is given)\n";
   return t + fmt::format("    needed tolerance: {} ({}), against the tolerance {:g}\n", decimal_text(needed, 3),
                          kav::kBodyName[decides], e.s.tolerance_deg);
@@ -198,7 +203,7 @@ const char* fit_word(int verdict) { return verdict == 1 ? "fits" : "does not fit
 // The sky's part for variant v: at the local time, or with --any-time at the
 // day's best instant, with the windows.
 std::string sky_part(const Explain& e, int v, const DateRecord& r, bool listed, const DatePositions& dp,
-                     DayMinutes& minutes, Shown& shown) {
+                     DayMinutes& minutes, Shown& shown, ExplainedTable& out) {
   const int verdict = listed ? r.sky : 0;
   std::string t;
   double ut = dp.jd_ut;
@@ -219,17 +224,23 @@ std::string sky_part(const Explain& e, int v, const DateRecord& r, bool listed, 
                      delta_t_seconds(e.c.delta_t, ut));
   }
   shown.needed = variant_needed(e.c, v, shown.p.frame_deg);
-  return t + body_table(e, v, shown.p);
+  out.fits = verdict == 1;
+  out.when = ut;
+  return t + body_table(e, v, shown.p, out);
 }
 
-std::string classic_part(const Explain& e, int v, int verdict, const DatePositions& dp, Shown& shown) {
+std::string classic_part(const Explain& e, int v, int verdict, const DatePositions& dp, Shown& shown,
+                         ExplainedTable& out) {
   shown.p.frame_deg = dp.classic_frame_deg;
   shown.p.j2000_deg = dp.classic_deg;
   shown.when = fmt::format("the classic theory at the day number {:.1f}", dp.classic_day);
   shown.needed = variant_needed(e.c, v, shown.p.frame_deg);
+  out.classic = true;
+  out.fits = verdict == 1;
+  out.when = dp.classic_day;
   return fmt::format("  classic theory at the day number {:.1f} (the JD of the date's noon taken as the time, no "
                      "delta T): {}\n", dp.classic_day, fit_word(verdict)) +
-         body_table(e, v, shown.p);
+         body_table(e, v, shown.p, out);
 }
 
 // The chart of variant v against the positions shown.
@@ -263,7 +274,7 @@ std::string chart_of(const Explain& e, int v, const Shown& shown) {
 
 }  // namespace
 
-Explanation explain_date(const Request& given, const Horoscope& h) {
+Explanation explain_date(const Request& given, const Horoscope& h, const std::function<void()>& before_variant) {
   Request s = given;
   s.from_year = s.to_year = s.pos_year;  // the header restates the stretches in the date's year
   Run run;
@@ -275,6 +286,8 @@ Explanation explain_date(const Request& given, const Horoscope& h) {
   const Context& c = run.c;
   const Explain e{s, h, c, jd0};
   Explanation out;
+  out.labels = variant_labels(c);
+  out.tolerance_deg = s.tolerance_deg;
   std::string& t = out.text;
   t = fmt::format("kav_sky {}: why {} fits the horoscope or misses it\n", io::version(),
                   date_text(s.pos_year, s.pos_month, s.pos_day));
@@ -289,12 +302,14 @@ Explanation explain_date(const Request& given, const Horoscope& h) {
   int best = -1;
   Shown best_shown;
   for (int v = 0; v < n; ++v) {
+    if (before_variant) before_variant();
     t += n > 1 ? fmt::format("\nvariant {} of {}: {}\n", v + 1, n, c.variants[v].label) : std::string("\n");
     DateRecord r;
     const bool listed = judge.judge(v, r);
     Shown shown, classic_shown;
-    if (c.sky) t += sky_part(e, v, r, listed, dp, minutes, shown);
-    if (c.classic) t += classic_part(e, v, listed ? r.classic : 0, dp, c.sky ? classic_shown : shown);
+    if (c.sky) t += sky_part(e, v, r, listed, dp, minutes, shown, out.tables.emplace_back());
+    if (c.classic)
+      t += classic_part(e, v, listed ? r.classic : 0, dp, c.sky ? classic_shown : shown, out.tables.emplace_back());
     if (best < 0 || shown.needed < best_shown.needed) {
       best = v;
       best_shown = shown;
