@@ -2,7 +2,8 @@
 """Dates a small corpus of horoscopes kept in a table (examples/corpus.csv:
 one record a row, a body's alternative readings separated by "|"), on a
 thread pool, and draws the needed tolerance of each record's best
-candidates (docs/corpus-tolerance.png with the default arguments).
+candidates (corpus-tolerance.png in the current folder with the default
+arguments; the README's copy is docs/corpus-tolerance.png).
 
     PYTHONPATH=build/python python3 examples/date_corpus.py [CORPUS.csv] [PICTURE.png]
 """
@@ -16,7 +17,7 @@ import kavsky
 
 here = os.path.dirname(os.path.abspath(__file__))
 corpus = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "corpus.csv")
-picture = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "docs", "corpus-tolerance.png")
+picture = sys.argv[2] if len(sys.argv) > 2 else "corpus-tolerance.png"
 
 
 def horoscope(row):

@@ -75,7 +75,6 @@ TEST(KavSkyProgram, BadInputsEndWithOneLineTheRightStatusAndNoFile) {
        {"years -3500 to 1999", "coverage", "Moshier"}},
       {"no ephemeris files", kGood, {"h.txt", "--theory", "sky", "--ephe-path", "DIR/empty"}, 1,
        {"DIR/empty", "swe-data"}},
-      {"classic without series", kGood, {"h.txt", "--theory", "classic"}, 1, {"SERIES85", "--series"}},
       {"series that is no series", kGood, {"h.txt", "--theory", "classic", "--series", "h.txt"}, 1,
        {"cannot read the lunar series h.txt", "F2002", "READ(h.txt)", "line 1"}},
       {"CSV in a missing folder", kGood, {"h.txt", "--theory", "sky", "--csv", "DIR/none/out.csv"}, 1,
@@ -418,6 +417,44 @@ TEST(KavSkyProgram, TheJsonHeaderIsData) {
   EXPECT_EQ(headers[4]["years"]["from"], -330);
 }
 
+// The lunar series installed with kav_sky (the build puts the one it makes
+// beside the program) serves when none lies beside the horoscope, and gives
+// the dates one beside it gives; the header says which was used. A kav_sky
+// that has none stops with one line when the classic theory is asked for.
+TEST(KavSkyProgram, TheInstalledSeriesServesWhenNoneLiesBesideTheHoroscope) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  testsupport::write_file(dir.file("h.txt"), kGood);
+  const std::vector<std::string> args = {"h.txt", "--from", "-1560", "--to", "-1540", "--csv", "o.csv", "--quiet"};
+  const auto installed = kav_sky(args, dir.path());
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  EXPECT_NE(installed.out.find("SERIES85 Moon (" + fs::path(kavskytest::program()).parent_path().string() +
+                               "/SERIES85, installed with the program)"),
+            std::string::npos)
+      << installed.out;
+  const std::string installed_csv = testsupport::read_file(dir.file("o.csv"));
+  ASSERT_TRUE(testsupport::place_real_series(dir.path()));
+  const auto beside = kav_sky(args, dir.path());
+  ASSERT_EQ(beside.status, 0) << beside.err;
+  EXPECT_NE(beside.out.find("SERIES85 Moon (SERIES85, beside the horoscope)"), std::string::npos) << beside.out;
+  EXPECT_EQ(testsupport::read_file(dir.file("o.csv")), installed_csv);
+  EXPECT_NE(installed_csv.find("\n"), installed_csv.rfind("\n")) << "dates were found";
+
+  fs::create_directory(dir.file("bin"));
+  fs::create_directory(dir.file("work"));
+  fs::copy_file(kavskytest::program(), dir.file("bin/kav_sky"));
+  testsupport::write_file(dir.file("work/h.txt"), kGood);
+  testsupport::Command alone;
+  alone.argv = {dir.file("bin/kav_sky"), "h.txt", "--theory", "classic", "--from", "0", "--to", "0"};
+  alone.cwd = dir.file("work");
+  const auto r = testsupport::run(alone);
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> lines = testsupport::console_lines(r.err);
+  ASSERT_EQ(lines.size(), 1u) << r.err;
+  EXPECT_NE(lines[0].find("no lunar series"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("--series"), std::string::npos) << lines[0];
+}
+
 // Far outside the classic theory's years its positions are left out, with a
 // note; asked for alone, it is an error.
 TEST(KavSkyProgram, PositionsBeyondTheClassicYears) {
@@ -428,7 +465,10 @@ TEST(KavSkyProgram, PositionsBeyondTheClassicYears) {
   EXPECT_NE(r.out.find("  classic:     not shown on this date: the classic theory serves the years -4700 to 2199"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(r.out.find("day number:"), std::string::npos);
+  // The day number is the calendar's: there without the classic theory.
+  // 5000-01-01 of the Julian calendar begins at JD 3547307.5 (the calendar's day count: 365.25
+  // days a year from -4712-01-01 = JD 0, by the usual integer formula); its noon is the day number.
+  EXPECT_NE(r.out.find("  day number:  3547308.0\n"), std::string::npos) << r.out;
   const std::size_t sun = r.out.find("\nsun ");
   ASSERT_NE(sun, std::string::npos);
   std::istringstream row(r.out.substr(sun + 1, r.out.find('\n', sun + 1) - sun - 1));

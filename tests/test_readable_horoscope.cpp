@@ -175,7 +175,11 @@ TEST(ReadableHoroscope, BadInputIsOneLine) {
       {horoscope("scale", {"moon = \"Leo 10-20\""}), "h.toml: line 4: stretch.moon: \"Leo 10-20\": the scale has no"},
       {horoscope("tropical", {"moon = \"Leo, Virgo\""}), "h.toml: line 4: stretch.moon: a comma in"},
       {horoscope("tropical", {"moon = \"Leo 1e5\""}), "h.toml: line 4: stretch.moon: '1e5' in \"Leo 1e5\" is not a"},
-      {horoscope("tropical", {"moon = \"-10\""}), "h.toml: line 4: stretch.moon: '' in \"-10\" is not a number"},
+      {horoscope("tropical", {"moon = \"-10\""}), "h.toml: line 4: stretch.moon: \"-10\": nothing before the dash"},
+      {horoscope("tropical", {"moon = \"Gemini -6\""}), "h.toml: line 4: stretch.moon: \"Gemini -6\": nothing before"},
+      {horoscope("tropical", {"moon = \"Taurus 12-\""}), "h.toml: line 4: stretch.moon: \"Taurus 12-\": nothing after "
+                                                         "the dash"},
+      {horoscope("tropical", {"moon = \"300\u2013\""}), "h.toml: line 4: stretch.moon: \"300\u2013\": nothing after"},
       {horoscope("tropical", {"moon = \"\""}), "h.toml: line 4: stretch.moon: an empty value"},
       {horoscope("tropical", {"moon = true"}), "h.toml: line 4: stretch.moon: true or false where a reading"},
       {horoscope("tropical", {"moon = []"}), "h.toml: line 4: stretch.moon: an empty list"},

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,9 +107,29 @@ void run_search(const Settings& s) {
 }  // namespace
 }  // namespace sky
 
+namespace sky {
+namespace {
+
+// The lunar series installed with kav_sky: beside the program (the build
+// puts a copy there), or in share/kav beside its bin folder (the install's
+// place); "" when neither is there.
+std::string installed_series() {
+  namespace fs = std::filesystem;
+  std::error_code e;
+  const fs::path program = fs::read_symlink("/proc/self/exe", e);
+  if (e) return {};
+  for (const fs::path& p : {program.parent_path() / "SERIES85", program.parent_path() / ".." / "share" / "kav" / "SERIES85"})
+    if (fs::is_regular_file(p, e)) return p.lexically_normal().string();
+  return {};
+}
+
+}  // namespace
+}  // namespace sky
+
 int main(int argc, char** argv) {
   sky::Settings s;
   int status = sky::parse_options(argc, argv, s);
+  s.request.installed_series = sky::installed_series();
   if (status < 0) status = sky::check_outputs(s.request);
   if (status >= 0) return status;
   for (const std::string& w : s.warnings) std::fprintf(stderr, "%s\n", w.c_str());

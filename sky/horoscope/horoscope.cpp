@@ -206,6 +206,10 @@ void horoscope_of_text(std::string_view path, std::string text, Horoscope& h, co
     io::fail_line(fmt::format("{}: UTF-16 text (it starts with the byte-order mark {:02X} {:02X}): save it "
                               "as UTF-8 or plain ASCII", path, static_cast<unsigned char>(text[0]),
                               static_cast<unsigned char>(text[1])));
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+    io::fail_line(fmt::format("{}: the file is empty{}: a horoscope gives the stretches of the seven bodies "
+                              "(the readable layout, or kavex's input.txt; README.md shows both)",
+                              path, text.empty() ? "" : " (blank lines only)"));
   const Layout chosen = layout != nullptr ? *layout : detect_layout(text);
   parse_horoscope(chosen, path, text, h);
 }
@@ -226,6 +230,7 @@ void parse_horoscope(Layout layout, std::string_view name, std::string_view text
   }
   if (layout == Layout::Toml) {
     parse_readable_horoscope(text, name, h.readable);
+    h.warnings = h.readable.warnings;
     h.best_known = 0;
     for (const BestPoint& b : h.readable.best) h.best_known += b.given;
     return;

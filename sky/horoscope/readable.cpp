@@ -17,6 +17,7 @@
 
 #include "common/constants.h"
 #include "io/stop.h"
+#include "sky/ephemeris/angles.h"
 #include "sky/horoscope/toml_guard.h"
 #include "zodiac/angle-csn.h"
 
@@ -76,11 +77,29 @@ Reading reading_of_node(const Source& src, const std::string& key, const toml::n
 
 // The readings of a [stretch] value: one, or a non-empty list.
 std::vector<Reading> readings_of_node(const Source& src, const std::string& key, const toml::node& n,
-                                      const Zodiac& z) {
+                                      const Zodiac& z, std::vector<std::string>& warnings) {
   std::vector<Reading> out;
   if (const auto* list = n.as_array()) {
     if (list->empty()) src.fail(line_of(n), key, "an empty list: give at least one reading, \"?\" if none");
-    for (const toml::node& item : *list) out.push_back(reading_of_node(src, key, item, z));
+    std::string sign;  // the sign of the last reading written with one
+    for (const toml::node& item : *list) {
+      out.push_back(reading_of_node(src, key, item, z));
+      if (const auto* text = item.as_string()) {
+        const std::string_view t = trim(text->get());
+        std::size_t end = 0;
+        while (end < t.size() && is_letter(t[end])) ++end;
+        if (end > 0) sign = std::string(t.substr(0, end));
+      }
+      // A bare number after a sign is a longitude of the zodiac (Aries 20
+      // for 20), which a reader who meant "20 degrees of that sign" would
+      // not expect.
+      if (!sign.empty() && (item.is_integer() || item.is_floating_point()) && z.kind != ZodiacKind::Scale)
+        warnings.push_back(fmt::format("{}: line {}: {}: {} after \"{}\" is the longitude {} of the zodiac ({} "
+                                       "{:g}), not degrees of {}: for those write \"{} {}\"",
+                                       src.name, line_of(item), key, out.back().text, sign, out.back().text,
+                                       kSignName[static_cast<int>(out.back().lower / 30.0) % 12],
+                                       std::fmod(out.back().lower, 30.0), sign, sign, out.back().text));
+    }
   } else {
     out.push_back(reading_of_node(src, key, n, z));
   }
@@ -155,7 +174,7 @@ void read_stretch(const Source& src, const toml::table& top, ReadableHoroscope& 
   for (auto&& [k, v] : *t) {
     const int b = body_key(src, k, "stretch");
     const std::string key = fmt::format("stretch.{}", k.str());
-    h.readings[b] = readings_of_node(src, key, v, h.zodiac);
+    h.readings[b] = readings_of_node(src, key, v, h.zodiac, h.warnings);
     given.line[b] = line_of(k);
     given.where[b] = key;
   }
@@ -217,6 +236,17 @@ std::vector<Either> read_either(const Source& src, const toml::table& top, Reada
   return out;
 }
 
+// Does some reading of body b (zodiac units) hold the value? A body not
+// given holds every value.
+bool inside_a_reading(const ReadableHoroscope& h, int b, double value) {
+  const double turn = units_per_turn(h.zodiac);
+  for (const Reading& r : h.readings[b]) {
+    if (r.kind == StretchKind::NotGiven) return true;
+    if (forward_arc(r.lower, value, turn) <= forward_arc(r.lower, r.upper, turn)) return true;
+  }
+  return false;
+}
+
 void read_best(const Source& src, const toml::table& top, ReadableHoroscope& h) {
   const toml::node* n = top.get("best");
   if (!n) return;
@@ -233,6 +263,10 @@ void read_best(const Source& src, const toml::table& top, ReadableHoroscope& h) 
     h.best[b].given = r.kind == StretchKind::Point;
     h.best[b].value = r.lower;
     h.best[b].text = r.text;
+    if (h.best[b].given && !inside_a_reading(h, b, r.lower))
+      h.warnings.push_back(fmt::format("{}: line {}: {}: \"{}\" lies outside every reading of {} in [stretch]: "
+                                       "is it the right body, sign or degree?",
+                                       src.name, line_of(v), key, r.text, kav::kBodyName[b]));
   }
 }
 

@@ -85,6 +85,8 @@ struct ReadableHoroscope {
   std::array<std::vector<Reading>, kav::kBodies> readings;  // at least one each
   std::array<BestPoint, kav::kBodies> best;
   std::vector<Variant> variants;  // 1 .. kMaxVariants, the first reading of each body first
+  // Lines that read well but look wrong ("FILE: line L: KEY: ..."), for the caller to show.
+  std::vector<std::string> warnings;
 };
 
 // Reads and checks a readable horoscope file. Raises (io::fail_line) on a

@@ -34,8 +34,10 @@ double number(const ValueText& v, std::string_view s) {
   v.fail(fmt::format("'{}' in \"{}\" is not a number: expected {}", s, v.text, kValueForms));
 }
 
-// "a-b" (a dash or an en dash between) or "a": the two ends, or one.
-bool split_range(std::string_view s, std::string_view& a, std::string_view& b) {
+// "a-b" (a dash or an en dash between) or "a": the two ends, or one. A
+// dash with nothing before or after it is named as such (a negative value, a
+// range cut short), rather than as an empty number.
+bool split_range(const ValueText& v, std::string_view s, std::string_view& a, std::string_view& b) {
   std::size_t at = s.find('-'), len = 1;
   if (at == std::string_view::npos) {
     at = s.find("\u2013");
@@ -47,6 +49,12 @@ bool split_range(std::string_view s, std::string_view& a, std::string_view& b) {
   }
   a = trim(s.substr(0, at));
   b = trim(s.substr(at + len));
+  if (a.empty())
+    v.fail(fmt::format("\"{}\": nothing before the dash: a range is LOW-HIGH (\"Gemini 10-20\", \"300-330\"), "
+                       "and degrees and longitudes are never negative", v.text));
+  if (b.empty())
+    v.fail(fmt::format("\"{}\": nothing after the dash: a range is LOW-HIGH (\"Taurus 12-18\"), one number "
+                       "a point (\"Taurus 12\")", v.text));
   return true;
 }
 
@@ -56,7 +64,7 @@ Reading inside_sign(const ValueText& v, const Zodiac& z, int k, std::string_view
     v.fail(fmt::format("\"{}\": the scale has no degrees inside a constellation: give scale values 0 to 12 "
                        "(\"10.4-10.9\") or the constellation's name alone", v.text));
   std::string_view a, b;
-  const bool range = split_range(degrees, a, b);
+  const bool range = split_range(v, degrees, a, b);
   auto degree = [&](std::string_view s) {
     const double d = number(v, s);
     if (d > 30.0)
@@ -84,7 +92,7 @@ Reading inside_sign(const ValueText& v, const Zodiac& z, int k, std::string_view
 Reading in_units(const ValueText& v, const Zodiac& z, std::string_view s) {
   const double turn = units_per_turn(z);
   std::string_view a, b;
-  const bool range = split_range(s, a, b);
+  const bool range = split_range(v, s, a, b);
   auto value = [&](std::string_view t) {
     const double x = number(v, t);
     if (x > turn)

@@ -277,17 +277,19 @@ void make_header(const Request& s, const Run& run, const Horoscope* h, Header& m
 
   std::string classic;
   if (c.classic)
-    classic = "1994 planetary theory and the SERIES85 Moon (" + opened.series +
+    classic = "1994 planetary theory and the SERIES85 Moon (" + opened.series + ", " +
+              series_from_text(opened.series_from) +
               ") at the day number of the date (JD of its noon) taken as the time, no delta T";
   else if (!opened.classic_note.empty())
     classic = opened.classic_note;
   else if (s.theory == Theory::Sky)
     classic = "not used (--theory sky)";
   else
-    classic = "not available: no SERIES85 beside the horoscope (--series FILE)";
+    classic = "not available: no SERIES85 beside the horoscope nor installed with the program (--series FILE)";
   out.lines.push_back({"classic", "classic", classic});
   if (json) j["classic"] = {{"used", c.classic},
                   {"series_file", opened.series.empty() ? Json(nullptr) : Json(opened.series)},
+                  {"series_from", opened.series.empty() ? Json(nullptr) : Json(series_from_text(opened.series_from))},
                   {"note", c.classic ? Json(nullptr) : Json(classic)}};
 
   out.lines.push_back({"tolerance", "tolerance", degrees(s.tolerance_deg) + " deg at both ends of every stretch"});

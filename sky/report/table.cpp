@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "calendar/date.h"
 #include "io/stop.h"
 #include "sky/run/dates.h"
 #include "zodiac/csn.h"
@@ -62,7 +63,10 @@ std::string positions_text(const Request& r, const Run& run, const Header& heade
   for (const HeaderItem& h : header.lines)
     if (h.key != "tolerance" && h.key != "years") t += fmt::format("  {:<12} {}\n", h.label + ":", h.value);
   if (c.sky) t += fmt::format("  {:<12} JD {:.6f} (UT), delta T {:.1f} s, JD {:.6f} (TT)\n", "instant:", p.jd_ut, p.delta_t_s, p.jd_tt);
-  if (c.classic) t += fmt::format("  {:<12} {:.1f}\n", "day number:", p.classic_day);
+  // The day number (the JD of the date's noon) is the calendar's, whether or
+  // not the classic theory computes.
+  const double day = calendar::calendar_to_jd(r.pos_year, r.pos_month, r.pos_day) + 0.5;
+  t += fmt::format("  {:<12} {:.1f}\n", "day number:", day);
   t += fmt::format("\n{:<8} {:>10} {:>9} {:>12} {:>9}\n", "body", "sky deg", "scale", "classic deg", "scale");
   auto scale = [](double deg) {
     double d = deg;

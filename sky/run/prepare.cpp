@@ -47,6 +47,7 @@ void prepare(const Request& r, Run& run, bool classic_day_ok) {
   c.lon_deg = r.lon_deg;
   c.sky = r.theory != Theory::Classic;
   run.opened.series = r.theory == Theory::Sky ? std::string() : classic_series(r);
+  run.opened.series_from = run.opened.series.empty() ? SeriesFrom::None : series_choice(r).from;
   c.classic = !run.opened.series.empty() && classic_day_ok;
   if (c.classic) {
     read_series_once(run.opened.series, SeriesUse::Classic);
@@ -54,8 +55,9 @@ void prepare(const Request& r, Run& run, bool classic_day_ok) {
     // Without the classic theory the lunar series, when there is one that
     // reads, still gives the sky filter its quick estimate of the Moon; else
     // the filter computes the Moon.
-    const std::string series = series_path(r);
-    if (std::filesystem::is_regular_file(series)) read_series_once(series, SeriesUse::FilterOnly);
+    const SeriesChoice series = series_choice(r);
+    if (series.from != SeriesFrom::None && std::filesystem::is_regular_file(series.path))
+      read_series_once(series.path, SeriesUse::FilterOnly);
   }
   if (!c.sky) return;
   EphemerisChoice choice;

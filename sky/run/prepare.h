@@ -9,6 +9,7 @@
 #include "sky/ephemeris/ephemeris.h"
 #include "sky/horoscope/horoscope.h"
 #include "sky/run/request.h"
+#include "sky/run/series.h"
 #include "sky/search/model.h"
 #include "sky/search/positions.h"
 
@@ -20,6 +21,7 @@ namespace sky {
 struct Opened {
   EphemerisInfo ephemeris;
   std::string series;
+  SeriesFrom series_from = SeriesFrom::None;  // where the series came from
   std::string classic_note;
 };
 

@@ -39,6 +39,11 @@ struct Request {
   bool geometric = false, any_time = false, moshier = false;
   bool every_day = false;                 // the straightforward loop, no day filter
   std::string ephe_path, jpl_file, series_file;
+  // The lunar series installed with the program that asks (beside kav_sky,
+  // or in the Python package): the default after a SERIES85 beside the
+  // horoscope. "" when there is none.
+  std::string installed_series;
+  bool series_beside_horoscope = true;  // a SERIES85 beside the horoscope comes first (kav_sky's habit)
   std::string csv_file, json_file;        // "-": standard output
   std::string candidates_file;            // the candidates as CSV ("-": standard output)
   int top = 10;                           // the candidates the report's summary lists

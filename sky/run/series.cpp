@@ -14,19 +14,37 @@ std::string g_series_read;  // the file read, "" when none yet
 
 }  // namespace
 
-std::string series_path(const Request& r) {
-  if (!r.series_file.empty()) return r.series_file;
-  return (std::filesystem::path(r.horoscope).parent_path() / "SERIES85").string();
+SeriesChoice series_choice(const Request& r) {
+  namespace fs = std::filesystem;
+  if (!r.series_file.empty()) return {r.series_file, SeriesFrom::Named};
+  const std::string beside = (fs::path(r.horoscope).parent_path() / "SERIES85").string();
+  if (r.series_beside_horoscope && fs::is_regular_file(beside)) return {beside, SeriesFrom::BesideHoroscope};
+  if (!r.installed_series.empty() && fs::is_regular_file(r.installed_series))
+    return {r.installed_series, SeriesFrom::Installed};
+  return {beside, SeriesFrom::None};
+}
+
+std::string series_path(const Request& r) { return series_choice(r).path; }
+
+const char* series_from_text(SeriesFrom from) {
+  switch (from) {
+    case SeriesFrom::Named: return "named";
+    case SeriesFrom::BesideHoroscope: return "beside the horoscope";
+    case SeriesFrom::Installed: return "installed with the program";
+    case SeriesFrom::None: break;
+  }
+  return "none";
 }
 
 std::string classic_series(const Request& r) {
-  const std::string path = series_path(r);
-  if (std::filesystem::is_regular_file(path)) return path;
-  if (!r.series_file.empty())
+  const SeriesChoice c = series_choice(r);
+  if (c.from == SeriesFrom::Named && !std::filesystem::is_regular_file(c.path))
     io::fail_line("classic theory: lunar series file not found: " + r.series_file + " (--series)");
+  if (c.from != SeriesFrom::None) return c.path;
   if (r.theory_given)
-    io::fail_line("classic theory: lunar series file " + path +
-                  " not found beside the horoscope; give it with --series FILE (the build makes build/SERIES85)");
+    io::fail_line("classic theory: no lunar series: " + c.path +
+                  " is not there and none is installed with the program; give it with --series FILE (the build "
+                  "makes build/SERIES85)");
   return {};
 }
 

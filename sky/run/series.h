@@ -8,14 +8,29 @@
 
 namespace sky {
 
-// The lunar series a request would read: its series_file, else SERIES85
-// beside the horoscope (whether or not it is there).
-std::string series_path(const Request& r);
+// Where a request's lunar series comes from.
+enum class SeriesFrom { Named, BesideHoroscope, Installed, None };
 
-// The lunar series for the classic theory: series_path when the file is
-// there; "" when it is not and the theories were not named (the classic
-// theory is then left out). Stops when a named --series file is missing, or
-// when the classic theory was asked for by name and there is none.
+// The lunar series a request would read and where it comes from: its
+// series_file (Named); else SERIES85 beside the horoscope when it is there
+// (and the request looks there);
+// else the installed series when it is there; else None, with the path of
+// SERIES85 beside the horoscope (for messages).
+struct SeriesChoice {
+  std::string path;
+  SeriesFrom from = SeriesFrom::None;
+};
+SeriesChoice series_choice(const Request& r);
+// Its path alone.
+std::string series_path(const Request& r);
+// "named", "beside the horoscope", "installed with the program", "none".
+const char* series_from_text(SeriesFrom from);
+
+// The lunar series for the classic theory: the choice above when its file
+// is there; "" when there is none and the theories were not named (the
+// classic theory is then left out). Stops when a named series file is
+// missing, or when the classic theory was asked for by name and there is
+// none.
 std::string classic_series(const Request& r);
 
 // The lunar series is one table for the whole process (the classic theory
