@@ -172,6 +172,8 @@ sky::Request request_of(const PyHoroscope* ph, const py::dict& kw, const std::ve
   if (has("ephemeris_path")) r.ephe_path = kw["ephemeris_path"].cast<std::string>();
   if (has("jpl_file")) r.jpl_file = kw["jpl_file"].cast<std::string>();
   if (has("series")) r.series_file = kw["series"].cast<std::string>();
+  if (has("installed_series")) r.installed_series = kw["installed_series"].cast<std::string>();
+  r.series_beside_horoscope = false;  // the module's series is the process's: one beside a horoscope is not taken
   if (has("zodiac")) r.zodiac = kw["zodiac"].cast<std::string>();
   r.command = command;
   r.command_line = command.empty() ? std::string() : command.front() + "(";

@@ -316,14 +316,14 @@ def _request(years=None, lon=0.0, lat=None, height=0.0, time="12:00", any_time=F
         kw["ephemeris_path"] = _path("ephemeris_path", ephemeris_path)
     if jpl_file is not None:
         kw["jpl_file"] = _path("jpl_file", jpl_file)
-    # The lunar series is always named (with theory="sky" too, where it gives
-    # the sky filter its quick Moon): else the C++ half would look for a
-    # SERIES85 beside the horoscope, and the process reads one only.
+    # The lunar series: the one named, else the one installed with the module
+    # (kav_sky's default too when no SERIES85 lies beside the horoscope);
+    # never one beside the horoscope, since the process reads one only.
     named_series = series
-    if series is None:
-        series = SERIES85
     if series is not None:
         kw["series"] = _os.path.realpath(_path("series", series))
+    elif SERIES85 is not None:
+        kw["installed_series"] = _os.path.realpath(SERIES85)
     if zodiac is not None:
         if zodiac not in zodiacs() or zodiac == "user":
             raise ValueError(f"zodiac={zodiac!r}: expected one of " + ", ".join(z for z in zodiacs() if z != "user"))

@@ -70,6 +70,13 @@ def args_of(years, **kw):
     return args
 
 
+def without_series_source(header):
+    """The JSON header less where the lunar series came from (the module's is
+    installed with it; the comparisons name the same file to kav_sky)."""
+    header["classic"].pop("series_from", None)
+    return header
+
+
 def write_toml(tmp_path, d):
     path = tmp_path / "h.toml"
     path.write_text(kavsky._dict_to_toml(d))
@@ -124,7 +131,28 @@ def test_search_equals_kav_sky(tmp_path, name, d, years, kw):
     for header in (got_header, want_header):
         header.pop("command")
         header["horoscope"].pop("file", None)
+        without_series_source(header)
     assert got_header == want_header
+
+
+def test_the_module_and_kav_sky_take_the_same_lunar_series_by_default(tmp_path):
+    # No SERIES85 beside the horoscope: kav_sky takes the series installed
+    # with it, the module its own, and they give the same dates.
+    h = tmp_path / "input.txt"
+    shutil.copy(os.path.join(EXAMPLES, "input.txt"), h)
+    result = kavsky.search(str(h), years=(-1600, -1500), lon=12.5)
+    r = run_kav_sky([str(h), "--from", "-1600", "--to", "-1500", "--lon", "12.5", "--json", "out.json"], tmp_path)
+    assert r.returncode == 0, r.stderr
+    with open(tmp_path / "out.json") as f:
+        want = json.load(f)
+    assert result.header["classic"]["series_from"] == "installed with the program"
+    assert want["header"]["classic"]["series_from"] == "installed with the program"
+    assert result.header["classic"]["used"] and want["header"]["classic"]["used"]
+    with open(result.header["classic"]["series_file"], "rb") as a, open(want["header"]["classic"]["series_file"],
+                                                                         "rb") as b:
+        assert a.read() == b.read()
+    assert result.dates and result.dates == want["dates"]
+    assert result.candidates == want["candidates"]
 
 
 def test_the_search_skips_dates_yet_lists_what_every_date_gives():
@@ -187,11 +215,15 @@ def search_outcome(dates, candidates, header):
     header = json.loads(json.dumps(header))
     header.pop("command")
     header["horoscope"].pop("file", None)
+    without_series_source(header)
     return dates, candidates, header
 
 
 def without_command(text):
-    return [line for line in text.splitlines() if not line.startswith("  command:")]
+    """A report's lines less the command and the classic theory's line, which
+    names where its lunar series came from (the module's is installed with
+    it, kav_sky's here named by --series)."""
+    return [line for line in text.splitlines() if not line.startswith(("  command:", "  classic:"))]
 
 
 def positions_rows(columns):
@@ -545,9 +577,6 @@ def test_explain_writes_its_chart_and_leaves_python_its_signals(tmp_path):
     r = run_kav_sky([h, "--explain", "-0409-04-29", "--lon", "44.42", "--any-time", "--series", kavsky.SERIES85,
                      "--chart", chart], tmp_path)
     assert r.returncode == 0, r.stderr
-
-    def without_command(t):
-        return [line for line in t.splitlines() if not line.startswith("  command:")]
     assert without_command(text) == without_command(r.stdout)
     assert signal.getsignal(signal.SIGINT) is before  # Ctrl-C still raises KeyboardInterrupt
     assert not [p for p in os.listdir(tmp_path) if ".tmp-" in p]
